@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Bootstrap, configure, build and run every test; exits non-zero on any failure.
+#   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
+#   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/bootstrap.sh
+
+export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
+export PATH="$JAVA_HOME/bin:$PATH"
+jobs=$(nproc)
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNR_WERROR=$werror
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON -DNR_BENCH=OFF \
+  -DNR_WERROR=$werror
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit

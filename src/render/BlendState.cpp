@@ -1,0 +1,22 @@
+#include "render/BlendState.h"
+
+void BlendState::setBlendFunc(unsigned int sourceRgb, unsigned int destinationRgb,
+                              unsigned int sourceAlpha, unsigned int destinationAlpha) {
+    mSourceRgb = sourceRgb;
+    mDestinationRgb = destinationRgb;
+    mSourceAlpha = sourceAlpha;
+    mDestinationAlpha = destinationAlpha;
+}
+
+void BlendState::setBlendOp(unsigned int rgbEquation, unsigned int alphaEquation) {
+    mRgbEquation = rgbEquation;
+    mAlphaEquation = alphaEquation;
+}
+
+void BlendState::preDraw() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(mSourceRgb, mDestinationRgb, mSourceAlpha, mDestinationAlpha);
+    glBlendEquationSeparate(mRgbEquation, mAlphaEquation);
+}
+
+void BlendState::postDraw() { glDisable(GL_BLEND); }

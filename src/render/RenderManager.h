@@ -1,0 +1,47 @@
+// One per GL context: puts the context into the baseline state every draw assumes (back faces
+// culled, counter-clockwise fronts, depth test GL_LEQUAL, clear depth 1), records the GPU vendor
+// once per process, and tracks which state owns each slot so that a shape's states are applied
+// and withdrawn only when they change between consecutive draws. It does not own the states.
+#pragma once
+
+#include <jni.h>
+
+#include "render/StateName.h"
+
+class State;
+class Shape3D;
+
+class RenderManager {
+public:
+    enum VendorType { IMAGINATION = 0, NVIDIA = 1, QUALCOMM = 2, UNKNOWN = 3 };
+
+    // Records the Java VM and the profiling flag for GL error reporting. The managed object and
+    // the two integers are accepted for the managed side's convenience and not used.
+    RenderManager(JNIEnv* env, jobject object, int unused1, int unused2, unsigned char profiling);
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    // Baseline GL state and vendor detection; empties every slot without calling any state.
+    void init();
+    // Applies one pass of a shape's 10 states: per slot in ascending order, withdraws the old
+    // state and applies the new one, only where the pointer changes.
+    void setStates(State** states, Shape3D* shape);
+    // Withdraws the state from every slot it occupies.
+    void clearState(State* state);
+    void clearRenderState();
+    State* currentState(int slot) const { return mCurrentStates[slot]; }
+
+    static int getVendorType();
+
+    // Seam for tests: where init() reads the vendor string from (glGetString by default), and
+    // forgetting the vendor read so that the next init() examines it again.
+    using VendorStringSource = const char* (*)();
+    static void setVendorStringSource(VendorStringSource source);
+    static void forgetVendor();
+
+private:
+    static void detectVendor();
+
+    State** mCurrentStates;
+};

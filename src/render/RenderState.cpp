@@ -1,0 +1,55 @@
+#include "render/RenderState.h"
+
+#include "bridge/GlError.h"
+
+void RenderState::setDepthTest(unsigned char enabled, unsigned int function) {
+    mDepthTestEnabled = enabled != 0;
+    mDepthFunction = function;
+}
+
+void RenderState::setCullFace(unsigned char enabled, unsigned int mode) {
+    mCullFaceEnabled = enabled != 0;
+    mCullFaceMode = mode;
+}
+
+void RenderState::setColorMask(unsigned char red, unsigned char green, unsigned char blue,
+                               unsigned char alpha) {
+    mRed = red != 0;
+    mGreen = green != 0;
+    mBlue = blue != 0;
+    mAlpha = alpha != 0;
+}
+
+// Culling and depth testing are on in the baseline, so only disabling needs a call here.
+void RenderState::preDraw() {
+    glCullFace(mCullFaceMode);
+    glErrorCheck("RenderState::preDraw() GL_BACK");
+    if (!mCullFaceEnabled) glDisable(GL_CULL_FACE);
+    glErrorCheck("RenderState::preDraw() GL_CULL_FACE");
+    if (!mDepthTestEnabled) glDisable(GL_DEPTH_TEST);
+    glErrorCheck("RenderState::preDraw() GL_DEPTH_TEST");
+    glDepthFunc(mDepthFunction);
+    glErrorCheck("RenderState::preDraw() glDepthFunc");
+    if (allChannelsWritable()) return;
+    glColorMask(mRed, mGreen, mBlue, mAlpha);
+    glErrorCheck("RenderState::preDraw() glColorMask");
+}
+
+void RenderState::postDraw() {
+    glCullFace(GL_BACK);
+    glErrorCheck("RenderState::postDraw() GL_BACK");
+    if (!mCullFaceEnabled) {
+        glEnable(GL_CULL_FACE);
+        glErrorCheck("RenderState::postDraw() GL_CULL_FACE");
+    }
+    if (!mDepthTestEnabled) {
+        glEnable(GL_DEPTH_TEST);
+        glErrorCheck("RenderState::postDraw() GL_DEPTH_TEST");
+    }
+    glDepthFunc(GL_LEQUAL);
+    glErrorCheck("RenderState::postDraw() glDepthFunc");
+    if (!allChannelsWritable()) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glErrorCheck("RenderState::postDraw() glColorMask");
+    }
+}

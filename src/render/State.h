@@ -1,0 +1,30 @@
+// Base of every render state a shape lists in its per-pass slots. The render manager calls
+// preDraw() when a state takes over a slot and postDraw() when it leaves it. Going non-live
+// withdraws the state from every slot; destruction does not, so a state is made non-live and
+// taken out of every shape before it is destroyed.
+#pragma once
+
+#include <cstdint>
+
+class RenderManager;
+
+class State {
+public:
+    State() = default;
+
+    // Virtual slots, in this order.
+    virtual ~State();
+    // Records live; going non-live withdraws the state from rm's slots (rm must be given then).
+    virtual void setLive(bool live, RenderManager* renderManager);
+    virtual void preDraw() {}
+    virtual void postDraw() {}
+
+    // Counts users of GL resources shared between states: true for the first user when going
+    // live, for the last one when going non-live.
+    bool liveCheck(bool live);
+    bool isLive() const { return mLive; }
+
+protected:
+    bool mLive = false;
+    uint32_t mUseCount = 0;
+};

@@ -1,0 +1,95 @@
+// A node of the scene graph: local transform as the managed side sets it, the combined local
+// transform after pre-modifiers, the world transform (decomposed and as the matrix handed to
+// GL) and an optional callback into the managed peer whenever the world matrix is set.
+//
+// A node owns nothing it points at: children, parent and modifiers are plain references that
+// the managed side keeps alive. Destroying a node detaches it from its parent, orphans its
+// children and unhooks its modifiers; none of them is deleted. A child is to have one parent
+// at a time: addChild() does not take it out of a previous parent's array.
+#pragma once
+
+#include <jni.h>
+
+#include <memory>
+#include <vector>
+
+#include "math/Matrix4x4.h"
+#include "math/Transform3D.h"
+
+class Modifier;
+class RenderManager;
+
+class Node {
+public:
+    Node();
+
+    // Virtual slots, in this order.
+    virtual void handlePreModifiers(Transform3D& transform);
+    virtual void handlePostModifiers(Transform3D& transform);
+    virtual ~Node();
+    // Stores the matrix and fires the transform callback.
+    virtual void setWorldTransform(const matrix4x4& world);
+    // Records the render manager; going live marks the node dirty. Does not recurse.
+    virtual void setLive(bool live, RenderManager* renderManager);
+    // Recomputes the dirty part of this subtree (everything when force), parents first.
+    virtual void computeTransform(bool force);
+    virtual bool isShape() const { return false; }
+    virtual const char* getName() const { return nullptr; }
+
+    // Hierarchy.
+    void addChild(Node* child);
+    void removeChild(Node* child);
+    void removeAllChildren();
+    void setParent(Node* parent) { mParent = parent; }
+    Node* getParent() const { return mParent; }
+    const std::vector<Node*>& getChildren() const { return mChildren; }
+
+    // Modifiers, run in attachment order.
+    void addModifier(Modifier* modifier);
+    void removeModifier(Modifier* modifier);
+    const std::vector<Modifier*>& getModifiers() const { return mModifiers; }
+
+    // Transforms.
+    void setLocalTransform(const Transform3D& local);
+    void setWorldTransformDirty() { mDirty = true; }
+    bool isDirty() const { return mDirty; }
+    matrix4x4* getWorldTransform() { return &mWorldMatrix; }
+    Transform3D* getLocalTransform() { return &mLocalTransform; }
+    Transform3D* getCombindedLocalTransform() { return &mCombinedLocalTransform; }
+    Transform3D* getWorldTF3D() { return &mWorldTransform; }
+
+    // Callback into the managed peer. Replaces any registration; all three non-null registers
+    // a new one (a global reference to the object is taken), anything else leaves none.
+    void setTransformChangedCallback(JNIEnv* env, jobject object, jmethodID method);
+    void notifyTransformChanged();
+
+    // Plain attributes.
+    void setId(int id) { mId = id; }
+    int getId() const { return mId; }
+    void setVisible(bool visible) { mVisible = visible; }
+    bool isVisible() const { return mVisible; }
+    RenderManager* getRenderManager() const { return mRenderManager; }
+
+protected:
+    matrix4x4 mWorldMatrix;
+    Transform3D mLocalTransform;
+    Transform3D mCombinedLocalTransform;
+    Transform3D mWorldTransform;
+    std::vector<Node*> mChildren;
+    Node* mParent = nullptr;
+    bool mDirty = true;
+    bool mVisible = true;
+
+private:
+    struct TransformCallback {
+        JNIEnv* env;
+        jobject object;  // global reference
+        jmethodID method;
+    };
+    void releaseCallback(JNIEnv* env);
+
+    std::unique_ptr<TransformCallback> mTransformCallback;
+    std::vector<Modifier*> mModifiers;
+    int mId = 0;
+    RenderManager* mRenderManager = nullptr;
+};
