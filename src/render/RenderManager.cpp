@@ -86,8 +86,8 @@ void RenderManager::clearState(State* state) {
 }
 
 void RenderManager::clearRenderState() {
-    if (mCurrentStates[RENDER_STATE] != nullptr) mCurrentStates[RENDER_STATE]->postDraw();
-    mCurrentStates[RENDER_STATE] = nullptr;
+    if (mCurrentStates[STATE_RENDER] != nullptr) mCurrentStates[STATE_RENDER]->postDraw();
+    mCurrentStates[STATE_RENDER] = nullptr;
 }
 
 int RenderManager::getVendorType() { return mVendorType; }

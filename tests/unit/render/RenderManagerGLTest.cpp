@@ -160,10 +160,10 @@ protected:
 
 TEST_F(StateSlots, SharedStatesAreAppliedOnceInSlotOrder) {
     Pass pass;
-    pass.states[RENDER_STATE] = &render;
-    pass.states[MATERIAL] = &material;
-    pass.states[SHADER] = &shader;
-    pass.states[TEXTURE_UNIT0] = &texture;
+    pass.states[STATE_RENDER] = &render;
+    pass.states[STATE_MATERIAL] = &material;
+    pass.states[STATE_SHADER] = &shader;
+    pass.states[STATE_TEXTURE0] = &texture;
     rm->setStates(pass.states, nullptr);
     rm->setStates(pass.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"texture.pre", "shader.pre", "material.pre",
@@ -172,43 +172,43 @@ TEST_F(StateSlots, SharedStatesAreAppliedOnceInSlotOrder) {
 
 TEST_F(StateSlots, ChangedMaterialIsSwappedAlone) {
     Pass first, second;
-    first.states[SHADER] = second.states[SHADER] = &shader;
-    first.states[MATERIAL] = &material;
-    second.states[MATERIAL] = &otherMaterial;
+    first.states[STATE_SHADER] = second.states[STATE_SHADER] = &shader;
+    first.states[STATE_MATERIAL] = &material;
+    second.states[STATE_MATERIAL] = &otherMaterial;
     rm->setStates(first.states, nullptr);
     journal.clear();
     rm->setStates(second.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"material.post", "otherMaterial.pre"}));
-    EXPECT_EQ(rm->currentState(MATERIAL), &otherMaterial);
+    EXPECT_EQ(rm->currentState(STATE_MATERIAL), &otherMaterial);
 }
 
 TEST_F(StateSlots, EmptySlotWithdrawsThePreviousState) {
     Pass first, second;
-    first.states[RENDER_STATE] = &render;
+    first.states[STATE_RENDER] = &render;
     rm->setStates(first.states, nullptr);
     rm->setStates(second.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"render.pre", "render.post"}));
-    EXPECT_EQ(rm->currentState(RENDER_STATE), nullptr);
+    EXPECT_EQ(rm->currentState(STATE_RENDER), nullptr);
 }
 
 TEST_F(StateSlots, ClearStateWithdrawsFromEverySlotItHolds) {
     Pass pass;
-    pass.states[TEXTURE_UNIT0] = &texture;
-    pass.states[TEXTURE_UNIT2] = &texture;
-    pass.states[SHADER] = &shader;
+    pass.states[STATE_TEXTURE0] = &texture;
+    pass.states[STATE_TEXTURE2] = &texture;
+    pass.states[STATE_SHADER] = &shader;
     rm->setStates(pass.states, nullptr);
     journal.clear();
     rm->clearState(&texture);
     rm->clearState(nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"texture.post", "texture.post"}));
-    EXPECT_EQ(rm->currentState(TEXTURE_UNIT0), nullptr);
-    EXPECT_EQ(rm->currentState(TEXTURE_UNIT2), nullptr);
-    EXPECT_EQ(rm->currentState(SHADER), &shader);
+    EXPECT_EQ(rm->currentState(STATE_TEXTURE0), nullptr);
+    EXPECT_EQ(rm->currentState(STATE_TEXTURE2), nullptr);
+    EXPECT_EQ(rm->currentState(STATE_SHADER), &shader);
 }
 
 TEST_F(StateSlots, ClearRenderStateEmptiesSlotNine) {
     Pass pass;
-    pass.states[RENDER_STATE] = &render;
+    pass.states[STATE_RENDER] = &render;
     rm->setStates(pass.states, nullptr);
     rm->clearRenderState();
     rm->clearRenderState();
@@ -217,21 +217,21 @@ TEST_F(StateSlots, ClearRenderStateEmptiesSlotNine) {
 
 TEST_F(StateSlots, GoingNonLiveWithdrawsTheState) {
     Pass pass;
-    pass.states[RENDER_STATE] = &render;
+    pass.states[STATE_RENDER] = &render;
     render.setLive(true, rm.get());
     rm->setStates(pass.states, nullptr);
     render.setLive(false, rm.get());
     EXPECT_FALSE(render.isLive());
     EXPECT_EQ(journal, (std::vector<std::string>{"render.pre", "render.post"}));
-    EXPECT_EQ(rm->currentState(RENDER_STATE), nullptr);
+    EXPECT_EQ(rm->currentState(STATE_RENDER), nullptr);
 }
 
 TEST_F(StateSlots, InitEmptiesSlotsWithoutCallingStates) {
     Pass pass;
-    pass.states[SHADER] = &shader;
+    pass.states[STATE_SHADER] = &shader;
     rm->setStates(pass.states, nullptr);
     rm->init();
-    EXPECT_EQ(rm->currentState(SHADER), nullptr);
+    EXPECT_EQ(rm->currentState(STATE_SHADER), nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"shader.pre"}));
 }
 

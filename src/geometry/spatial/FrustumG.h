@@ -1,0 +1,45 @@
+// View frustum held as six inward-facing planes; classifies points, spheres and boxes as
+// OUTSIDE, INTERSECT or INSIDE. It works in whatever space the view vectors of setCamDef are
+// given in (the camera uses world space).
+//
+// Usable after setCamInternals and then setCamDef. setCamDef must be repeated after every
+// setCamInternals: the corners and planes are derived from the half extents it stores. The
+// projection is expected to be a real one: 0 < nearDist < farDist, 0 < angle < pi, ratio > 0,
+// and up not parallel to the view direction; otherwise the planes are degenerate (not checked).
+#pragma once
+
+#include "geometry/spatial/AxisAlignedABox.h"
+#include "geometry/spatial/Plane.h"
+
+class FrustumG {
+public:
+    enum { OUTSIDE = 0, INTERSECT = 1, INSIDE = 2 };
+    enum { TOP = 0, BOTTOM = 1, LEFT = 2, RIGHT = 3, NEARP = 4, FARP = 5 };
+
+    FrustumG();
+    virtual ~FrustumG() {}
+
+    // angle is the full vertical field of view in radians, ratio width / height.
+    virtual void setCamInternals(float angle, float ratio, float nearDist, float farDist);
+    // Eye position, a point it looks at, and the up direction (need not be orthogonal).
+    virtual void setCamDef(vector3 const& position, vector3 const& lookAt, vector3 const& up);
+
+    // A point or surface exactly on a plane counts as inside it.
+    virtual int pointInFrustum(vector3 const& p);
+    virtual int sphereInFrustum(vector3 const& center, float radius);
+    virtual int boxInFrustum(AxisAlignedABox const& box);
+    // Region forms: the plain frustum has no regions, so region is left as it was.
+    virtual int pointInFrustum(vector3 const& p, int& region);
+    virtual int sphereInFrustum(vector3 const& center, float radius, int& region);
+
+    // Geometry, readable by callers; written only by the two setters.
+    Plane planes[6];          // TOP, BOTTOM, LEFT, RIGHT, NEARP, FARP; normals point inwards
+    vector3 planeNormals[6];  // the same normals before normalisation
+    vector3 nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight;
+    vector3 farTopLeft, farBottomRight, farBottomLeft, farTopRight;
+    float nearDist, farDist;
+    float ratio;
+    float angle;
+    float tanHalfAngle;
+    float nearHalfWidth, nearHalfHeight, farHalfWidth, farHalfHeight;
+};
