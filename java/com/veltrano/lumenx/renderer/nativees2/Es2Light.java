@@ -1,0 +1,125 @@
+package com.veltrano.lumenx.renderer.nativees2;
+
+/**
+ * A light in the scene graph. Its node id picks the shader light slot (0 to 3; built-in shaders
+ * use light 0 only); its world position and direction follow its world transform. A new light
+ * is white, shines along -z, has ambient (1, 1, 1), specular exponent 16, is directional and has
+ * no attenuation and no falloff. Remove it from every {@link Es2LightState} before destroying
+ * it.
+ */
+public class Es2Light extends Es2Node {
+    public static final int LIGHT_DIRECTIONAL = 0;
+    public static final int LIGHT_POINT = 1;
+    public static final int LIGHT_SPOT = 2;
+
+    public Es2Light() {
+        super(initNative());
+    }
+
+    @Override
+    public void destroy() {
+        destroyImpl(mNativeHandle);
+        mNativeHandle = 0;
+    }
+
+    /** Types other than the three constants are refused (logged) and the old type is kept. */
+    public void setType(int type) {
+        setTypeImpl(mNativeHandle, type);
+    }
+
+    public int getType() {
+        return (int) getTypeImpl(mNativeHandle);
+    }
+
+    /** Direction in the light's own frame; it takes effect at the next world transform. */
+    public void setDirection(float x, float y, float z) {
+        setDirectionImpl(mNativeHandle, x, y, z);
+    }
+
+    public void getDirection(float[] out) {
+        getDirectionImpl(mNativeHandle, out);
+    }
+
+    public void setColor(float r, float g, float b) {
+        setColorImpl(mNativeHandle, r, g, b);
+    }
+
+    public void getColor(float[] out) {
+        getColorImpl(mNativeHandle, out);
+    }
+
+    public void setAmbientColor(float r, float g, float b) {
+        setAmbientColorImpl(mNativeHandle, r, g, b);
+    }
+
+    public boolean getAmbientColor(float[] out) {
+        return getAmbientColorImpl(mNativeHandle, out);
+    }
+
+    public void setAttenuation(float constant, float linear, float quadratic) {
+        setAttenuationImpl(mNativeHandle, constant, linear, quadratic);
+    }
+
+    /** False, with out untouched, until an attenuation was set. */
+    public boolean getAttenuation(float[] out) {
+        return getAttenuationImpl(mNativeHandle, out);
+    }
+
+    /** @param angle spot cut-off angle in radians */
+    public void setFalloff(float angle, float exponent) {
+        setFalloffImpl(mNativeHandle, angle, exponent);
+    }
+
+    /** False, with out untouched, until a falloff was set. */
+    public boolean getFalloff(float[] out) {
+        return getFalloffImpl(mNativeHandle, out);
+    }
+
+    public void setSpecCoef(float specCoef) {
+        setSpecCoefImpl(mNativeHandle, specCoef);
+    }
+
+    public float getSpecCoef() {
+        return getSpecCoefImpl(mNativeHandle);
+    }
+
+    /** Sets the world matrix directly (16 floats, column-major), as computeTransform would. */
+    public void setWorldTransform(float[] matrix) {
+        setWorldTransformImpl(mNativeHandle, matrix);
+    }
+
+    private static native long initNative();
+
+    private static native void destroyImpl(long handle);
+
+    private static native void setTypeImpl(long handle, int type);
+
+    private static native long getTypeImpl(long handle);
+
+    private static native void setDirectionImpl(long handle, float x, float y, float z);
+
+    private static native void getDirectionImpl(long handle, float[] out);
+
+    private static native void setColorImpl(long handle, float r, float g, float b);
+
+    private static native void getColorImpl(long handle, float[] out);
+
+    private static native void setAmbientColorImpl(long handle, float r, float g, float b);
+
+    private static native boolean getAmbientColorImpl(long handle, float[] out);
+
+    private static native void setAttenuationImpl(
+            long handle, float constant, float linear, float quadratic);
+
+    private static native boolean getAttenuationImpl(long handle, float[] out);
+
+    private static native void setFalloffImpl(long handle, float angle, float exponent);
+
+    private static native boolean getFalloffImpl(long handle, float[] out);
+
+    private static native void setSpecCoefImpl(long handle, float value);
+
+    private static native float getSpecCoefImpl(long handle);
+
+    private static native void setWorldTransformImpl(long handle, float[] matrix);
+}

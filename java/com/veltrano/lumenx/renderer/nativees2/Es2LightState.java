@@ -1,0 +1,25 @@
+package com.veltrano.lumenx.renderer.nativees2;
+
+/**
+ * The lights that light a shape, for its light slot. The list keeps plain references to the
+ * native lights: remove a light from every light state before destroying it. A light added
+ * twice is listed twice; the shaders use at most the first four entries.
+ */
+public class Es2LightState extends Es2State {
+    public Es2LightState() {
+        super(initNative());
+    }
+
+    public void addLight(Es2Light light) {
+        addOrRemoveLight(mNativeHandle, light.getNativeHandle(), true);
+    }
+
+    /** Removes the first entry for the light; nothing when it is not listed. */
+    public void removeLight(Es2Light light) {
+        addOrRemoveLight(mNativeHandle, light.getNativeHandle(), false);
+    }
+
+    private static native long initNative();
+
+    private static native void addOrRemoveLight(long handle, long lightHandle, boolean add);
+}

@@ -1,0 +1,32 @@
+// The lights that light a shape, held in its light slot (STATE_LIGHTS). The state issues no GL
+// calls: preDraw/postDraw and the live protocol are State's, and the per-draw uniform feeding
+// walks the list in order (at most the first four entries) while the shape is drawn.
+//
+// The lights are nodes owned by the managed side; the list holds plain pointers, so a light is
+// removed from every light state before it is destroyed. One light may be listed more than once.
+#pragma once
+
+#include <vector>
+
+#include "render/State.h"
+
+class Light;
+
+class LightState : public State {
+public:
+    LightState() = default;
+    ~LightState() override;
+
+    // Appends; a null light is refused with a log line (the feeding would dereference it).
+    void addLight(Light* light);
+    // Removes the first entry equal to light, keeping the order of the rest; nothing when the
+    // light is not listed.
+    void removeLight(Light* light);
+
+    int getNumLights() const { return static_cast<int>(mLights.size()); }
+    // The i-th light in the order they were added, or null when i is out of range.
+    Light* getLight(int i) const;
+
+private:
+    std::vector<Light*> mLights;
+};
