@@ -1,0 +1,29 @@
+// Checks a scene the reader has just filled against everything the library later
+// dereferences, and converts a fixed-point scene's real values. Both run inside
+// PodModel::readFromMemory; a scene that fails the check fails the read.
+//
+// What the check guarantees once it passes (PodModel and the scene wrappers rely on it):
+// - mesh-node + light + camera counts fit in the node count;
+// - every parent index is -1 or a node, and the parent links have no cycle;
+// - every mesh node's index names a mesh, and no material index is below -1;
+// - every node key channel holds the keys the evaluation can reach (every frame's key when
+//   animated, else key 0), index arrays included;
+// - strip lengths exist for every strip; index data holds every index of the strips (or the
+//   triangle list, and the whole triangle list when there are bone batches), and every 16- or
+//   32-bit index names a vertex;
+// - vertex channels lie inside the interleaved vertex (whose size is at least one position and
+//   whose bytes cover every vertex) or inside their own data;
+// - bone batches: counts within the maximum, bones naming nodes, offsets rising inside the
+//   face range, and index data to draw them from;
+// - camera field-of-view keys, when present, cover every frame.
+#pragma once
+
+#include "pod/PodReadExtents.h"
+#include "pod/PodSceneData.h"
+
+bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents);
+
+// Replaces the 16.16 fixed-point values of the scene (colours, camera and light values, node
+// keys, material colours, unpack matrices) by floats. Vertex and index data, texture indices
+// and blend state are not real values and stay. Needs a scene that passed podCheckScene.
+void podConvertFixedPoint(PodSceneData& scene, const PodReadExtents& extents);
