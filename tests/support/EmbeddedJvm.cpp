@@ -11,14 +11,19 @@ JavaVM* sVm = nullptr;
 
 JavaVM* createVm() {
     std::string classPath = std::string("-Djava.class.path=") + NR_PEER_JAR;
-    JavaVMOption options[3];
+    // Peers load the library by name, from the folder the tests link it from.
+    std::string libraryFolder = NR_LIBRARY_FILE;
+    libraryFolder.erase(libraryFolder.rfind('/'));
+    std::string libraryPath = "-Djava.library.path=" + libraryFolder;
+    JavaVMOption options[4];
     options[0].optionString = const_cast<char*>(classPath.c_str());
     // The JVM uses signals for its own purposes; reduce what it installs for native tests.
     options[1].optionString = const_cast<char*>("-Xrs");
     options[2].optionString = const_cast<char*>("-Xss4m");
+    options[3].optionString = const_cast<char*>(libraryPath.c_str());
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_10;
-    args.nOptions = 3;
+    args.nOptions = 4;
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;

@@ -70,6 +70,20 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_initNative",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_setBlendFuncImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_setBlendOpImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_initNative",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setTextureImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setWrapImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setMagFilterImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setMinFilterImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setTileFactorImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_shadowOffsetImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_sheenOffsetImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setUvTransformImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_getUvTransformImpl",
+    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_initNative",
+    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_setLiveImpl",
+    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_destroyImpl",
+    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_bindImageImpl",
 };
 
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {

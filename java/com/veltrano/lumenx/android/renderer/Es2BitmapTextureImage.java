@@ -1,0 +1,54 @@
+package com.veltrano.lumenx.android.renderer;
+
+import android.graphics.Bitmap;
+
+/**
+ * A GL texture filled from a bitmap. Make it live on the GL thread before binding a bitmap,
+ * make it non-live before destroying it (destruction does not delete the texture), and hand
+ * {@link #getNativeHandle} to the texture states that sample it.
+ */
+public class Es2BitmapTextureImage {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    private long mNativeHandle;
+
+    public Es2BitmapTextureImage() {
+        mNativeHandle = initNative();
+    }
+
+    public long getNativeHandle() {
+        return mNativeHandle;
+    }
+
+    /** true creates the GL texture in the current context, false deletes it. */
+    public void setLive(boolean live) {
+        setLiveImpl(mNativeHandle, live);
+    }
+
+    /**
+     * Uploads the bitmap's pixels, replacing the whole image.
+     *
+     * @param format GL pixel format matching the bitmap's config, for example GL_RGBA (0x1908)
+     *     for ARGB_8888 or GL_RGB (0x1907) for RGB_565
+     * @param type GL pixel type, for example GL_UNSIGNED_BYTE (0x1401) or
+     *     GL_UNSIGNED_SHORT_5_6_5 (0x8363)
+     */
+    public void bindImage(Bitmap bitmap, int format, int type) {
+        bindImageImpl(mNativeHandle, bitmap, format, type);
+    }
+
+    public void destroy() {
+        destroyImpl(mNativeHandle);
+        mNativeHandle = 0;
+    }
+
+    private static native long initNative();
+
+    private static native void setLiveImpl(long handle, boolean live);
+
+    private static native void destroyImpl(long handle);
+
+    private static native void bindImageImpl(long handle, Bitmap bitmap, int format, int type);
+}

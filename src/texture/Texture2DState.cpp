@@ -1,0 +1,64 @@
+#include "texture/Texture2DState.h"
+
+#include "bridge/GlError.h"
+#include "bridge/Log.h"
+#include "texture/TextureImage.h"
+
+Texture2DState::Texture2DState() : mUvTransform(Transform3D::neutral()) {}
+
+Texture2DState::~Texture2DState() = default;
+
+void Texture2DState::setLive(bool live, RenderManager* renderManager) {
+    if (live != mLive) State::setLive(live, renderManager);
+}
+
+void Texture2DState::postDraw() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture2DState::bindTexture() {
+    const GLuint name = mTextureImage != nullptr ? mTextureImage->getTextureId() : 0;
+    if (name == 0) {
+        // Texture 0 has no image in ES 2.0, so the sampler reads (0, 0, 0, 1): the shape draws
+        // with a black texture rather than with whatever the unit held from an earlier draw.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (!mMissingImageLogged) {
+            loge_impl("Texture2DState",
+                      "bindTexture() without a live texture image, "
+                      "texture 0 bound");
+            mMissingImageLogged = true;
+        }
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mMinFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mMagFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mWrapS);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mWrapT);
+    glErrorCheck("Texture2DState glBindTexture");
+}
+
+void Texture2DState::setWrap(int s, int t) {
+    mWrapS = s;
+    mWrapT = t;
+}
+
+void Texture2DState::setTextureImage(TextureImage* image) {
+    mTextureImage = image;
+    mMissingImageLogged = false;
+}
+
+void Texture2DState::setTileFactor(float const& x, float const& y) {
+    mTileFactorX = x;
+    mTileFactorY = y;
+}
+
+void Texture2DState::shadowOffset(float const& x, float const& y) {
+    mShadowOffsetX = x;
+    mShadowOffsetY = y;
+}
+
+void Texture2DState::sheenOffset(float const& x, float const& y) {
+    mSheenOffsetX = x;
+    mSheenOffsetY = y;
+}

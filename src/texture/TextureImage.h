@@ -1,0 +1,41 @@
+// One GL texture object and the ways of filling its level 0: client pixels, compressed data or
+// an EGL image. The name exists only while the image is live. The fills leave the texture
+// bound to GL_TEXTURE_2D of the active unit and set no sampling parameters: those belong to
+// the Texture2DState that samples the image, applied each time it binds.
+//
+// Filling an image that is not live is refused with a log line: there is no name to fill, and
+// GL would otherwise put the pixels into texture 0. The destructor issues no GL call (it may
+// run without a current context), so an image destroyed while live leaves its name allocated:
+// make it non-live first.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+class TextureImage {
+public:
+    TextureImage() = default;
+    ~TextureImage() = default;
+    // One object per GL name: a copy would delete the name under the original.
+    TextureImage(const TextureImage&) = delete;
+    TextureImage& operator=(const TextureImage&) = delete;
+
+    // true generates the name and binds it; false deletes it. An unchanged value does nothing.
+    void setLive(bool live);
+
+    // glTexImage2D with the pixel format as internal format (ES 2.0 requires them equal); the
+    // first argument is not used. pixels is read as GL unpacks rows (GL_UNPACK_ALIGNMENT).
+    void bindImage(unsigned int unused, int width, int height, unsigned int format,
+                   unsigned int type, void* pixels);
+    void bindCompressedImage(unsigned int internalFormat, int width, int height, int imageSize,
+                             void* data);
+    // Level 0 becomes the EGL image itself (GL_OES_EGL_image): no copy, later changes to the
+    // image's memory show through.
+    void bindEglImage(void* image);
+
+    GLuint getTextureId() const { return mTextureId; }
+    bool isLive() const { return mLive; }
+
+private:
+    bool mLive = false;
+    GLuint mTextureId = 0;
+};

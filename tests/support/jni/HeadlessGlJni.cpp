@@ -1,0 +1,40 @@
+// Lets JUnit tests own a headless GL ES 2.0 context on their thread, the way an Android
+// activity owns its window surface: HeadlessGl.create() makes one current, destroy() ends it.
+#include <jni.h>
+
+#include "support/GlContext.h"
+
+namespace {
+testsupport::GlContext* sContext = nullptr;
+}
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_create(JNIEnv*, jclass,
+                                                                              jint width,
+                                                                              jint height) {
+    delete sContext;
+    sContext = new testsupport::GlContext(width, height);
+    return sContext->valid() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_destroy(JNIEnv*, jclass) {
+    delete sContext;
+    sContext = nullptr;
+}
+
+// RGBA bytes of the current framebuffer, bottom row first, as glReadPixels gives them.
+JNIEXPORT jbyteArray JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_readPixels(
+    JNIEnv* env, jclass, jint x, jint y, jint width, jint height) {
+    jbyteArray pixels = env->NewByteArray(width * height * 4);
+    jbyte* bytes = env->GetByteArrayElements(pixels, nullptr);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    env->ReleaseByteArrayElements(pixels, bytes, 0);
+    return pixels;
+}
+
+JNIEXPORT jint JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_getError(JNIEnv*, jclass) {
+    return static_cast<jint>(glGetError());
+}
+
+}  // extern "C"

@@ -1,0 +1,307 @@
+// Es2BitmapTextureImage natives called as the JVM calls them, with real managed bitmaps, on
+// Mesa's GL ES driver:
+//  - bitmaps of each config become textures whose samples are the bitmap's pixels, and the
+//    bitmap is unlocked afterwards;
+//  - bad input (null, not a bitmap, recycled, a format/type GL rejects, more bytes than the
+//    bitmap holds, an image that is not live) uploads nothing and logs what the caller did;
+//  - any non-zero jboolean makes the image live; destruction leaves the texture name.
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "TextureTestSupport.h"
+#include "bridge/GlError.h"
+#include "bridge/Handle.h"
+#include "support/EmbeddedJvm.h"
+#include "support/GlContext.h"
+#include "support/LogCapture.h"
+#include "texture/TextureImage.h"
+
+using testsupport::LogCapture;
+using testsupport::LogLine;
+using texturetest::Rgba;
+
+#define BITMAP_IMAGE_JNI(name) \
+    Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_##name
+
+extern "C" {
+jlong BITMAP_IMAGE_JNI(initNative)(JNIEnv*, jobject);
+void BITMAP_IMAGE_JNI(setLiveImpl)(JNIEnv*, jobject, jlong, jboolean);
+void BITMAP_IMAGE_JNI(destroyImpl)(JNIEnv*, jobject, jlong);
+void BITMAP_IMAGE_JNI(bindImageImpl)(JNIEnv*, jobject, jlong, jobject, jint, jint);
+}
+
+namespace {
+
+// The natives as the JVM calls them; the receiver of a static native is not used.
+jlong initNative(JNIEnv* env) {
+    return BITMAP_IMAGE_JNI(initNative)(env, nullptr);
+}
+void setLiveImpl(JNIEnv* env, jlong h, jboolean live) {
+    BITMAP_IMAGE_JNI(setLiveImpl)(env, nullptr, h, live);
+}
+void destroyImpl(JNIEnv* env, jlong h) {
+    BITMAP_IMAGE_JNI(destroyImpl)(env, nullptr, h);
+}
+void bindImageImpl(JNIEnv* env, jlong h, jobject bitmap, jint format, jint type) {
+    BITMAP_IMAGE_JNI(bindImageImpl)(env, nullptr, h, bitmap, format, type);
+}
+
+class BitmapTextureImageGLTest : public testsupport::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        env = testsupport::jniEnv();
+        recordJavaVm(env, false);
+        glActiveTexture(GL_TEXTURE0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        handle = initNative(env);
+    }
+    void TearDown() override {
+        EXPECT_EQ(testsupport::takePendingException(env), "");
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        setLiveImpl(env, handle, JNI_FALSE);
+        destroyImpl(env, handle);
+    }
+    TextureImage& image() { return *fromHandle<TextureImage>(handle); }
+    // What GL samples from the image (or from texture 0 when it is not live), texel for texel.
+    Rgba sampled(int width, int height) {
+        glBindTexture(GL_TEXTURE_2D, image().getTextureId());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        texturetest::TextureProbe probe(width, height);
+        return probe.sample();
+    }
+    JNIEnv* env = nullptr;
+    jlong handle = 0;
+};
+
+struct UploadCase {
+    const char* name;
+    const char* config;
+    int width, height;
+    GLenum format, type;
+    int unpackAlignment;
+    std::vector<uint8_t> bytes;  // the bitmap's memory, rows packed
+    Rgba expected;               // what an RGBA8 target reads back
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255},
+           kWhite = {255, 255, 255, 255}, kBlack = {0, 0, 0, 255};
+
+Rgba join(std::initializer_list<Rgba> pixels) {
+    Rgba all;
+    for (const Rgba& p : pixels) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// 16-bit pixels are native-endian words (little-endian here). Only channel extremes are used
+// where GL widens 4-, 5- and 6-bit channels, because 0 and the maximum map to 0 and 255 exactly.
+const UploadCase kUploads[] = {
+    {"Argb8888AsRgbaBytes",
+     "ARGB_8888",
+     2,
+     2,
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     4,
+     {255, 0, 0, 255, 0, 255, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80},
+     {255, 0, 0, 255, 0, 255, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80}},
+    // Words 0xF800, 0x07E0, 0x001F, 0xFFFF; no alpha channel, so alpha reads 1.
+    {"Rgb565",
+     "RGB_565",
+     2,
+     2,
+     GL_RGB,
+     GL_UNSIGNED_SHORT_5_6_5,
+     4,
+     {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF},
+     join({kRed, kGreen, kBlue, kWhite})},
+    // Words 0xF00F, 0x0F0F, 0x00FF, 0xFFF0: red in the top nibble, alpha in the bottom one.
+    {"Argb4444",
+     "ARGB_4444",
+     2,
+     2,
+     GL_RGBA,
+     GL_UNSIGNED_SHORT_4_4_4_4,
+     4,
+     {0x0F, 0xF0, 0x0F, 0x0F, 0xFF, 0x00, 0xF0, 0xFF},
+     join({kRed, kGreen, kBlue, {255, 255, 255, 0}})},
+    // Alpha textures sample as (0, 0, 0, a).
+    {"Alpha8",
+     "ALPHA_8",
+     4,
+     1,
+     GL_ALPHA,
+     GL_UNSIGNED_BYTE,
+     4,
+     {0, 85, 170, 255},
+     {0, 0, 0, 0, 0, 0, 0, 85, 0, 0, 0, 170, 0, 0, 0, 255}},
+    // 3 x 2 at 2 bytes a pixel: 6-byte rows fit GL's row step at alignment 2 (not at 4).
+    {"Rgb565OddWidthAtAlignmentTwo",
+     "RGB_565",
+     3,
+     2,
+     GL_RGB,
+     GL_UNSIGNED_SHORT_5_6_5,
+     2,
+     {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xF8},
+     join({kRed, kGreen, kBlue, kWhite, kBlack, kRed})},
+};
+
+class BitmapUploads : public BitmapTextureImageGLTest,
+                      public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(BitmapUploads, TextureSamplesAreTheBitmapsPixels) {
+    const UploadCase& c = GetParam();
+    jobject bitmap = texturetest::newBitmap(env, c.width, c.height, c.config, c.bytes);
+    setLiveImpl(env, handle, JNI_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, c.unpackAlignment);
+    LogCapture log;
+    bindImageImpl(env, handle, bitmap, c.format, c.type);
+    EXPECT_EQ(log.lines(), std::vector<LogLine>{});
+    EXPECT_EQ(texturetest::lockCount(env, bitmap), 0) << "locked only for the upload";
+    EXPECT_EQ(texturetest::integer(GL_TEXTURE_BINDING_2D),
+              static_cast<GLint>(image().getTextureId()));
+    EXPECT_EQ(sampled(c.width, c.height), c.expected);
+    env->DeleteLocalRef(bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BitmapUploads, ::testing::ValuesIn(kUploads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    std::function<jobject(JNIEnv*)> bitmap;
+    GLenum format, type;
+    bool live;
+    std::vector<std::string> log;  // texts under "Es2BitmapTextureImage"
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+jobject argb2x2(JNIEnv* env) {
+    return texturetest::newBitmap(env, 2, 2, "ARGB_8888", std::vector<uint8_t>(16, 255));
+}
+
+const RefusalCase kRefusals[] = {
+    {"NullBitmap",
+     [](JNIEnv*) { return jobject{nullptr}; },
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     true,
+     {"AndroidBitmap_getInfo() failed ! error=-1"}},
+    {"NotABitmap",
+     [](JNIEnv* env) -> jobject { return env->NewStringUTF("pixels"); },
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     true,
+     {"AndroidBitmap_getInfo() failed ! error=-1"}},
+    // The platform reports a failed lock with no message, and so does the upload.
+    {"RecycledBitmap",
+     [](JNIEnv* env) {
+         jobject b = argb2x2(env);
+         texturetest::recycle(env, b);
+         return b;
+     },
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     true,
+     {}},
+    {"FormatAndTypeGlRejects",
+     argb2x2,
+     GL_RGB,
+     GL_UNSIGNED_SHORT_4_4_4_4,
+     true,
+     {"bindImage: unsupported format 0x1907 with type 0x8033, nothing uploaded"}},
+    // 6-byte rows stepped at 8: GL would read 8 + 6 = 14 bytes of a 12-byte bitmap.
+    {"RowsPaddedPastTheBitmap",
+     [](JNIEnv* env) {
+         return texturetest::newBitmap(env, 3, 2, "RGB_565", std::vector<uint8_t>(12, 0));
+     },
+     GL_RGB,
+     GL_UNSIGNED_SHORT_5_6_5,
+     true,
+     {"bindImage: 3x2 bitmap holds 12 bytes, format 0x1907 type 0x8363 reads 14 at unpack "
+      "alignment 4, nothing uploaded"}},
+    // A 16-bit bitmap read as 4 bytes a pixel: twice its memory.
+    {"PixelsWiderThanTheBitmaps",
+     [](JNIEnv* env) {
+         return texturetest::newBitmap(env, 2, 2, "RGB_565", std::vector<uint8_t>(8, 0));
+     },
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     true,
+     {"bindImage: 2x2 bitmap holds 8 bytes, format 0x1908 type 0x1401 reads 16 at unpack "
+      "alignment 4, nothing uploaded"}},
+    {"ImageNotLive",
+     argb2x2,
+     GL_RGBA,
+     GL_UNSIGNED_BYTE,
+     false,
+     {"bindImage called when not live!"}},
+};
+
+class BitmapRefusals : public BitmapTextureImageGLTest,
+                       public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BitmapRefusals, NothingIsUploadedAndTheCauseIsLogged) {
+    const RefusalCase& c = GetParam();
+    // A live image holds one blue texel beforehand; texture 0 has no image (samples black).
+    Rgba before = kBlack;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (c.live) {
+        setLiveImpl(env, handle, JNI_TRUE);
+        uint8_t blue[4] = {0, 0, 255, 255};
+        image().bindImage(0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blue);
+        before = kBlue;
+    }
+    jobject bitmap = c.bitmap(env);
+    LogCapture log;
+    bindImageImpl(env, handle, bitmap, c.format, c.type);
+    std::vector<LogLine> expected;
+    for (const std::string& text : c.log) {
+        expected.push_back({LogCapture::kError, "Es2BitmapTextureImage", text});
+    }
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(sampled(1, 1), before);
+    if (bitmap != nullptr && env->IsInstanceOf(bitmap, env->FindClass("android/graphics/Bitmap"))) {
+        EXPECT_EQ(texturetest::lockCount(env, bitmap), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BitmapRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapTextureImageGLTest, AnyNonZeroJbooleanMakesTheImageLive) {
+    setLiveImpl(env, handle, 2);
+    EXPECT_TRUE(image().isLive());
+    const GLuint name = image().getTextureId();
+    EXPECT_TRUE(glIsTexture(name));
+    setLiveImpl(env, handle, JNI_FALSE);
+    EXPECT_FALSE(image().isLive());
+    EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(BitmapTextureImageGLTest, DestroyingALiveImageLeavesItsTextureName) {
+    jlong other = initNative(env);
+    setLiveImpl(env, other, JNI_TRUE);
+    GLuint name = fromHandle<TextureImage>(other)->getTextureId();
+    destroyImpl(env, other);
+    EXPECT_TRUE(glIsTexture(name)) << "the destructor issues no GL call";
+    glDeleteTextures(1, &name);
+    destroyImpl(env, 0);  // a 0 handle does nothing
+}
+
+}  // namespace
