@@ -1,0 +1,113 @@
+package com.veltrano.lumenx.renderer.nativees2;
+
+/**
+ * Managed peer of a native camera: a node whose world matrix is the view matrix. Attach it to a
+ * render target and give it a frustum before making it live. The peer owns the native camera
+ * but not its target; after {@link #destroy} the target is not to be used until another camera
+ * takes it.
+ */
+public class Es2Camera extends Es2Node {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    public Es2Camera() {
+        super(nativeInit());
+    }
+
+    @Override
+    public void destroy() {
+        destroyImpl(mNativeHandle);
+        mNativeHandle = 0;
+    }
+
+    public void setRenderTarget(Es2RenderTarget target) {
+        setRenderTargetImpl(mNativeHandle, target == null ? 0 : target.getNativeHandle());
+    }
+
+    /** Sets the view matrix directly (column-major, 16 floats). */
+    public void setWorldTransform(float[] viewMatrix) {
+        setWorldTransformImpl(mNativeHandle, viewMatrix);
+    }
+
+    public void setLive(boolean live, Es2RenderManager renderManager) {
+        setLive(mNativeHandle, live, renderManager.getNativeHandle());
+    }
+
+    /** The field of view (radians) spans the longer side of the render target. */
+    public void setFrustum(float near, float far, float fieldOfView) {
+        setFrustumImpl(mNativeHandle, near, far, fieldOfView);
+    }
+
+    public void preDraw() {
+        preDrawImpl(mNativeHandle);
+    }
+
+    public void postDraw() {
+        postDrawImpl(mNativeHandle);
+    }
+
+    /** One pass in mono, two in stereo: sets the viewport (and the scissor in stereo). */
+    public void setActiveCameraPass(int pass) {
+        setActiveCameraPassImpl(mNativeHandle, pass);
+    }
+
+    public void setStereoscopicRendering(
+            boolean enabled,
+            float separationFactor,
+            float convergenceFactor,
+            boolean defaultStereo) {
+        setStereoscopicRenderingImpl(
+                mNativeHandle, enabled, separationFactor, convergenceFactor, defaultStereo);
+    }
+
+    /** A grid of rows x columns pick regions, 1 to 32 of them; other sizes leave none. */
+    public void setPickRegionSize(int rows, int columns) {
+        setPickRegionSizeImpl(mNativeHandle, rows, columns);
+    }
+
+    /** The one-bit value of the region a camera-space point falls into; -1 without regions. */
+    public int getRegionForPoint(float x, float y, float z) {
+        return getRegionForPointImpl(mNativeHandle, x, y, z);
+    }
+
+    /**
+     * Window coordinates (origin top left) and depth in 0..1 of a world point; result is
+     * written only when this returns true.
+     */
+    public boolean project(float[] point, float[] result) {
+        return projectImpl(mNativeHandle, point, result);
+    }
+
+    private static native long nativeInit();
+
+    private static native void destroyImpl(long handle);
+
+    private static native void setRenderTargetImpl(long handle, long target);
+
+    private static native void setWorldTransformImpl(long handle, float[] viewMatrix);
+
+    private static native void preDrawImpl(long handle);
+
+    private static native void postDrawImpl(long handle);
+
+    private static native void setLive(long handle, boolean live, long renderManager);
+
+    private static native void setFrustumImpl(
+            long handle, float near, float far, float fieldOfView);
+
+    private static native void setPickRegionSizeImpl(long handle, int rows, int columns);
+
+    private static native int getRegionForPointImpl(long handle, float x, float y, float z);
+
+    private static native boolean projectImpl(long handle, float[] point, float[] result);
+
+    private static native void setStereoscopicRenderingImpl(
+            long handle,
+            boolean enabled,
+            float separationFactor,
+            float convergenceFactor,
+            boolean defaultStereo);
+
+    private static native void setActiveCameraPassImpl(long handle, int pass);
+}

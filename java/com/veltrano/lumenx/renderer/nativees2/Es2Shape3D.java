@@ -1,0 +1,91 @@
+package com.veltrano.lumenx.renderer.nativees2;
+
+/** Managed peer of a drawable node: geometry, per-pass states, bound and picking queries. */
+public class Es2Shape3D extends Es2Node {
+    public Es2Shape3D() {
+        super(initNative());
+    }
+
+    public void setWorldTransformMatrix(float[] matrix) {
+        setWorldTransformImpl(mNativeHandle, matrix);
+    }
+
+    public void setLive(boolean live, Es2RenderManager renderManager) {
+        setLiveImpl(mNativeHandle, live, renderManager.getNativeHandle());
+    }
+
+    /** @param geometryHandle native handle of a geometry buffer, 0 for none */
+    public void setGeometryBuffers(long geometryHandle) {
+        setGeometryBuffersImpl(mNativeHandle, geometryHandle);
+    }
+
+    /** Slots from {@code count} on keep their states; a count of 0 removes the pass's states. */
+    public void setStates(long[] stateHandles, int count, int pass) {
+        setStatesImpl(mNativeHandle, stateHandles, count, pass);
+    }
+
+    public void setState(Es2State state, int slot, int pass) {
+        setStateImpl(mNativeHandle, state == null ? 0 : state.getNativeHandle(), slot, pass);
+    }
+
+    public void draw(int pass, long cameraHandle) {
+        drawImpl(mNativeHandle, pass, cameraHandle);
+    }
+
+    public int getFrustumState(long cameraHandle) {
+        return getFrustumStateImpl(mNativeHandle, cameraHandle);
+    }
+
+    public int getRegionMask() {
+        return getRegionMaskImpl(mNativeHandle);
+    }
+
+    public boolean hitTest(long cameraHandle, float[] origin, float[] direction) {
+        return hitTestImpl(mNativeHandle, cameraHandle, origin, direction);
+    }
+
+    public boolean hitTestTriangle(long cameraHandle, float[] origin, float[] direction,
+            float[] result1, float[] result2) {
+        return hitTestTriangleImpl(mNativeHandle, cameraHandle, origin, direction, result1,
+                result2);
+    }
+
+    public boolean project(long cameraHandle, float[] point, float[] result) {
+        return projectImpl(mNativeHandle, cameraHandle, point, result);
+    }
+
+    @Override
+    public void destroy() {
+        destroyImpl(mNativeHandle);
+        mNativeHandle = 0;
+    }
+
+    private static native long initNative();
+
+    private static native void destroyImpl(long handle);
+
+    private static native void setWorldTransformImpl(long handle, float[] matrix);
+
+    private static native void setLiveImpl(long handle, boolean live, long renderManager);
+
+    private static native void setGeometryBuffersImpl(long handle, long geometry);
+
+    private static native void setStatesImpl(long handle, long[] states, int count, int pass);
+
+    private static native void setStateImpl(long handle, long state, int slot, int pass);
+
+    private static native void drawImpl(long handle, int pass, long camera);
+
+    private static native int getFrustumStateImpl(long handle, long camera);
+
+    private static native int getRegionMaskImpl(long handle);
+
+    private static native boolean hitTestImpl(
+            long handle, long camera, float[] origin, float[] direction);
+
+    private static native boolean hitTestTriangleImpl(long handle, long camera, float[] origin,
+            float[] direction, float[] result1, float[] result2);
+
+    private static native boolean projectImpl(
+            long handle, long camera, float[] point, float[] result);
+}

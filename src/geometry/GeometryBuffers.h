@@ -1,0 +1,33 @@
+// The abstract geometry a shape draws: interleaved meshes, skinned meshes, nine-patch panels.
+// Geometry does not own the vertex memory handed to it; GL buffers exist only while live.
+#pragma once
+
+#include "math/Matrix4x4.h"
+#include "math/Vector.h"
+
+class Bound;
+class Camera;
+class Shape3D;
+
+class GeometryBuffers {
+public:
+    GeometryBuffers() : mMVPMatrix(matrix4x4::Identity()) {}
+
+    // Virtual slots, in this order.
+    virtual ~GeometryBuffers() {}
+    // Binds the buffers, sends camera view-projection x shape world as the MVP matrix, has the
+    // shader feed its other uniforms and issues the draw calls.
+    virtual void draw(Shape3D* shape, Camera* camera, int pass) = 0;
+    virtual void setLive(bool live) = 0;
+    // Bound of the vertices in object space.
+    virtual Bound* getBound() = 0;
+    // Ray against the triangles in object space; what uvt and point receive is the kind's.
+    virtual bool intersect(vector3 origin, vector3 direction, float* uvt, float* point) = 0;
+    virtual bool hasVertexColor() = 0;
+
+    const matrix4x4& getMVPMatrix() const { return mMVPMatrix; }
+
+protected:
+    // The model-view-projection of the draw in progress.
+    matrix4x4 mMVPMatrix;
+};

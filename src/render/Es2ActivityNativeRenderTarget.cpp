@@ -1,0 +1,5 @@
+#include "render/Es2ActivityNativeRenderTarget.h"
+
+void Es2ActivityNativeRenderTarget::preDraw() {
+    withdrawRenderStateAndClear("Es2ActivityNativeRenderTarget");
+}

@@ -1,0 +1,30 @@
+// Ordered lists of shapes that the managed side fills once and then draws pass by pass with a
+// camera. A bin holds plain pointers to shapes it does not own: a shape is removed from every
+// bin before it is destroyed. The sorts reorder the bin's own array in place, and the order
+// persists until the next sort, so shapes with equal keys keep a stable order frame to frame.
+#pragma once
+
+class Camera;
+class Shape3D;
+
+class RenderBin {
+public:
+    enum Kind { PARALLAX_TRANSPARENCY = 0, SHADER_STATE = 1, PICK_ONLY = 2 };
+
+    explicit RenderBin(int pass) : mPass(pass) {}
+    virtual ~RenderBin() {}
+    virtual void clear() = 0;
+    // No duplicate check: a shape added twice is held, tested, drawn and counted twice.
+    virtual void addShape3D(Shape3D* shape) = 0;
+    // Removes the first entry for the shape, keeping the order of the others.
+    virtual void removeShape3D(Shape3D* shape) = 0;
+    virtual void draw(int pass, Camera* camera) = 0;
+    virtual int getTotalShapeCount() = 0;
+    virtual int getRenderedShapeCount() = 0;
+
+    // The bin of the given kind, or null for an unknown kind.
+    static RenderBin* create(int kind, int pass);
+
+protected:
+    int mPass;
+};

@@ -1,0 +1,57 @@
+#include "render/RenderBinParallaxTransparency.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/RenderBinEntries.h"
+#include "render/RenderState.h"
+#include "render/Shape3D.h"
+#include "scene/Camera.h"
+
+// Farther first. A NaN distance compares false both ways, so it counts as equal to all.
+bool sortParallaxTransparency(const ShapeHolder& a, const ShapeHolder& b) {
+    return a.distance > b.distance;
+}
+
+void RenderBinParallaxTransparency::removeShape3D(Shape3D* shape) {
+    removeFirstEntry(mShapes, shape);
+}
+
+float RenderBinParallaxTransparency::distanceToCamera(Shape3D* shape, Camera*) {
+    const Sphere& bound = shape->getWorldBound();
+    vector3 center = bound.getPosition();
+    if (bound.getBoundType() != Sphere::kBoundType) {
+        const float* t = shape->getWorldTF3D()->translation;
+        center = {t[0], t[1], t[2]};
+    }
+    const float dx = mCameraPosition[0] - center.x;
+    const float dy = mCameraPosition[1] - center.y;
+    const float dz = mCameraPosition[2] - center.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void RenderBinParallaxTransparency::sort(Camera* camera, int pass) {
+    const float* position = camera->getWorldTF3D()->translation;
+    for (int i = 0; i < 3; ++i) mCameraPosition[i] = position[i];
+    for (ShapeHolder& holder : mShapes) {
+        holder.visible = false;
+        if (!holder.shape->isVisible()) continue;
+        if (holder.shape->inFrustum(camera) == 0) continue;
+        holder.visible = true;
+        const auto* renderState =
+            static_cast<const RenderState*>(holder.shape->getState(STATE_RENDER, pass));
+        const float offset = renderState != nullptr ? renderState->getRenderOffset() : 0.0f;
+        holder.distance = distanceToCamera(holder.shape, camera) + offset;
+    }
+    std::stable_sort(mShapes.begin(), mShapes.end(), sortParallaxTransparency);
+}
+
+void RenderBinParallaxTransparency::draw(int pass, Camera* camera) {
+    mRenderedShapeCount = 0;
+    sort(camera, pass);
+    for (ShapeHolder& holder : mShapes) {
+        if (!holder.visible) continue;
+        holder.shape->draw(pass, camera);
+        ++mRenderedShapeCount;
+    }
+}

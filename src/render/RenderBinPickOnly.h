@@ -1,0 +1,23 @@
+// Draws nothing: refreshes every shape's pick-region mask against the camera, for shapes that
+// take part in picking without being rendered.
+#pragma once
+
+#include <vector>
+
+#include "render/RenderBin.h"
+
+class RenderBinPickOnly : public RenderBin {
+public:
+    explicit RenderBinPickOnly(int pass) : RenderBin(pass) {}
+
+    void clear() override { mShapes.clear(); }
+    void addShape3D(Shape3D* shape) override { mShapes.push_back(shape); }
+    void removeShape3D(Shape3D* shape) override;
+    void draw(int pass, Camera* camera) override;
+    int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
+    int getRenderedShapeCount() override { return mRenderedShapeCount; }
+
+private:
+    std::vector<Shape3D*> mShapes;
+    int mRenderedShapeCount = 0;  // never changes: nothing is drawn
+};

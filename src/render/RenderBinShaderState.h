@@ -1,0 +1,36 @@
+// Draws the visible shapes grouped by shader state, so that consecutive draws share one
+// ShaderState and the render manager switches programs as seldom as possible. The grouping
+// follows the shader states of the pass the bin was created for, whatever pass it draws.
+#pragma once
+
+#include <vector>
+
+#include "render/RenderBin.h"
+
+struct RBSSShapeHolder {
+    Shape3D* shape;
+    bool visible;
+};
+
+class RenderBinShaderState : public RenderBin {
+public:
+    explicit RenderBinShaderState(int pass) : RenderBin(pass) {}
+
+    void clear() override { mShapes.clear(); }
+    void addShape3D(Shape3D* shape) override { mShapes.push_back({shape, false}); }
+    void removeShape3D(Shape3D* shape) override;
+    void draw(int pass, Camera* camera) override;
+    int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
+    int getRenderedShapeCount() override { return mRenderedShapeCount; }
+
+    // Frustum test of every entry, then the stable sort by shader state.
+    void sort(Camera* camera);
+
+private:
+    std::vector<RBSSShapeHolder> mShapes;
+    int mRenderedShapeCount = 0;
+};
+
+// The pass whose shader states the comparator reads; set by each bin right before it sorts.
+extern int sShaderPass;
+bool ShaderSort(const RBSSShapeHolder& a, const RBSSShapeHolder& b);

@@ -1,0 +1,173 @@
+#include "render/Shape3D.h"
+
+#include <cmath>
+
+#include "bridge/Log.h"
+#include "geometry/GeometryBuffers.h"
+#include "geometry/spatial/FrustumRegionNxM.h"
+#include "render/RenderManager.h"
+#include "scene/Camera.h"
+
+namespace {
+
+// m * (x, y, z, w) for a column vector.
+vector4 transformed(const matrix4x4& m, const vector4& v) {
+    const float* e = m.m;
+    return {e[0] * v.x + e[4] * v.y + e[8] * v.z + e[12] * v.w,
+            e[1] * v.x + e[5] * v.y + e[9] * v.z + e[13] * v.w,
+            e[2] * v.x + e[6] * v.y + e[10] * v.z + e[14] * v.w,
+            e[3] * v.x + e[7] * v.y + e[11] * v.z + e[15] * v.w};
+}
+
+vector3 xyz(const vector4& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+Shape3D::Shape3D()
+    : mStateTable(new State** [PASS_COUNT]()),
+      mWorldBound(vector3{0, 0, 0}, 0.0f),
+      mCachedGeometryBound(vector3{0, 0, 0}, 0.0f),
+      mInverseWorldMatrix(matrix4x4::Identity()) {}
+
+Shape3D::~Shape3D() {
+    for (int pass = 0; pass < PASS_COUNT; ++pass) delete[] mStateTable[pass];
+    delete[] mStateTable;
+}
+
+void Shape3D::setWorldTransform(const matrix4x4& world) {
+    Node::setWorldTransform(world);
+    mInverseWorldMatrix = world.inverse();
+    mBoundDirty = true;
+    mMaxScale = 1.0f;
+    if (mWorldTransform.flags & Transform3D::SCALE) {
+        const float* s = mWorldTransform.scale;
+        mMaxScale = std::fmax(std::fabs(s[0]), std::fmax(std::fabs(s[1]), std::fabs(s[2])));
+    }
+}
+
+void Shape3D::setGeometryBuffer(GeometryBuffers* geometry) {
+    mGeometry = geometry;
+    // A cached copy that no real bound equals, so the next use recomputes the world bound.
+    mCachedGeometryBound.setPosition(vector3{0, 0, 0});
+    mCachedGeometryBound.setRadius(0.0f);
+}
+
+void Shape3D::setStates(State** states, int pass) {
+    if (!isValidPass(pass)) {
+        loge_impl("Shape3D", "Pass %d is out of range", pass);
+        delete[] states;
+        return;
+    }
+    if (mStateTable[pass] != states) delete[] mStateTable[pass];
+    mStateTable[pass] = states;
+}
+
+void Shape3D::setState(State* state, int slot, int pass) {
+    if (!isValidPass(pass) || !isValidSlot(slot)) {
+        loge_impl("Shape3D", "State slot %d of pass %d is out of range", slot, pass);
+        return;
+    }
+    if (mStateTable[pass] == nullptr) {
+        if (state == nullptr) return;
+        mStateTable[pass] = new State* [STATE_COUNT]();
+    }
+    mStateTable[pass][slot] = state;
+}
+
+State* Shape3D::getState(StateName slot, int pass) const {
+    State** states = getStates(pass);
+    return states != nullptr && isValidSlot(slot) ? states[slot] : nullptr;
+}
+
+State** Shape3D::getStates(int pass) const {
+    return isValidPass(pass) ? mStateTable[pass] : nullptr;
+}
+
+void Shape3D::draw(int pass, Camera* camera) {
+    mCurrentCamera = camera;
+    State** states = getStates(pass);
+    if (states == nullptr) {
+        loge_impl("Shape3D::draw", "Shape has no states for pass %d", pass);
+        return;
+    }
+    RenderManager* renderManager = getRenderManager();
+    if (renderManager == nullptr) {
+        loge_impl("Shape3D::draw", "Shape is not live");
+        mCurrentCamera = nullptr;
+        return;
+    }
+    renderManager->setStates(states, this);
+    if (mGeometry != nullptr) mGeometry->draw(this, camera, pass);
+    mCurrentCamera = nullptr;
+}
+
+void Shape3D::refreshWorldBound() {
+    if (mGeometry == nullptr) return;
+    Bound* bound = mGeometry->getBound();
+    if (bound == nullptr) return;
+    if (!mBoundDirty && !(*bound != mCachedGeometryBound)) return;
+    if (bound->getBoundType() == Sphere::kBoundType) {
+        const Sphere& sphere = static_cast<const Sphere&>(*bound);
+        mCachedGeometryBound.setPosition(sphere.getPosition());
+        mCachedGeometryBound.setRadius(sphere.getRadius());
+    }
+    mWorldBound.set(*bound, mWorldMatrix, mMaxScale);
+    mBoundDirty = false;
+}
+
+Sphere& Shape3D::getWorldBound() {
+    refreshWorldBound();
+    return mWorldBound;
+}
+
+int Shape3D::inFrustum(vector3& center, float radius, Camera* camera) {
+    FrustumRegionNxM* regions = camera != nullptr ? camera->getPickRegions() : nullptr;
+    if (regions != nullptr) regions->sphereInFrustum(center, radius, mRegionMask);
+    return mRegionMask;
+}
+
+int Shape3D::inFrustum(Camera* camera) {
+    refreshWorldBound();
+    if (mWorldBound.getBoundType() != Sphere::kBoundType) return mRegionMask;
+    vector3 center = mWorldBound.getPosition();
+    return inFrustum(center, mWorldBound.getRadius(), camera);
+}
+
+bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction) {
+    if (camera == nullptr) return false;
+    refreshWorldBound();
+    const matrix4x4& eyeToWorld = *camera->getInverseWorldTransform();
+    const vector4 worldOrigin = transformed(eyeToWorld, origin);
+    const vector4 worldDirection =
+        transformed(eyeToWorld, vector4{direction.x, direction.y, direction.z, 0.0f});
+    return mWorldBound.intersect(xyz(worldOrigin), xyz(worldDirection));
+}
+
+bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction, float* uvt,
+                      float* point) {
+    if (camera == nullptr || mGeometry == nullptr) return false;
+    const matrix4x4 eyeToObject = mInverseWorldMatrix * *camera->getInverseWorldTransform();
+    const vector4 objectOrigin = transformed(eyeToObject, origin);
+    const vector4 objectDirection =
+        transformed(eyeToObject, vector4{direction.x, direction.y, direction.z, 0.0f});
+    return mGeometry->intersect(xyz(objectOrigin), xyz(objectDirection), uvt, point);
+}
+
+bool Shape3D::project(Camera* camera, vector3 point, vector3& out) {
+    if (camera == nullptr) return false;
+    return camera->project(point, out, &mWorldMatrix);
+}
+
+float* Shape3D::getBoneTransform(int batch) const {
+    return mHasBones ? mBoneTransforms[batch] : nullptr;
+}
+
+float* Shape3D::getBoneTransformIT(int batch) const {
+    return mHasBones ? mBoneTransformsIT[batch] : nullptr;
+}
+
+void Shape3D::setBoneTransforms(float** palettes, float** inverseTransposePalettes) {
+    mBoneTransforms = palettes;
+    mBoneTransformsIT = inverseTransposePalettes;
+    mHasBones = palettes != nullptr;
+}

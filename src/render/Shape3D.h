@@ -1,0 +1,75 @@
+// The drawable node: a geometry (not owned), up to eight passes of ten state slots each (the
+// pass arrays are owned, the states are not), a world bounding sphere that follows the world
+// matrix lazily, and the queries built on them: frustum regions, ray hit tests, projection.
+// Bone palettes are filled by the model-import shapes and read by skinned drawing; the base
+// shape neither allocates nor frees them.
+#pragma once
+
+#include "geometry/spatial/Sphere.h"
+#include "render/StateName.h"
+#include "scene/Node.h"
+
+class Camera;
+class GeometryBuffers;
+class State;
+
+class Shape3D : public Node {
+public:
+    Shape3D();
+    ~Shape3D() override;
+
+    void setWorldTransform(const matrix4x4& world) override;
+    bool isShape() const override { return true; }
+
+    void setGeometryBuffer(GeometryBuffers* geometry);
+    GeometryBuffers* getGeometryBuffer() const { return mGeometry; }
+
+    // Installs a pass's array of STATE_COUNT slots (ownership passes to the shape); null removes
+    // and frees the pass's array. Passes outside 0..PASS_COUNT-1 are refused with a log line.
+    void setStates(State** states, int pass);
+    // Sets one slot, creating the pass's array when a state arrives for a pass without one.
+    void setState(State* state, int slot, int pass);
+    State* getState(StateName slot, int pass) const;
+    State** getStates(int pass) const;
+
+    // Applies the pass's states through the render manager, then draws the geometry.
+    void draw(int pass, Camera* camera);
+    Camera* getCurrentCamera() const { return mCurrentCamera; }
+
+    Sphere& getWorldBound();
+    int inFrustum(vector3& center, float radius, Camera* camera);
+    int inFrustum(Camera* camera);
+    int getRegionMask() const { return mRegionMask; }
+    float getMaxScale() const { return mMaxScale; }
+    const matrix4x4& getInverseWorldMatrix() const { return mInverseWorldMatrix; }
+
+    // Ray (in the camera's eye space) against the world bounding sphere.
+    bool hitTest(Camera* camera, vector4 origin, vector3 direction);
+    // Ray (in the camera's eye space) against the geometry's triangles.
+    bool hitTest(Camera* camera, vector4 origin, vector3 direction, float* uvt, float* point);
+    bool project(Camera* camera, vector3 point, vector3& out);
+
+    // Skinning palettes, one per bone batch.
+    float* getBoneTransform(int batch) const;
+    float* getBoneTransformIT(int batch) const;
+    void setBoneTransforms(float** palettes, float** inverseTransposePalettes);
+
+    static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
+    static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }
+
+private:
+    void refreshWorldBound();
+
+    GeometryBuffers* mGeometry = nullptr;
+    State*** mStateTable;
+    Camera* mCurrentCamera = nullptr;
+    Sphere mWorldBound;
+    Sphere mCachedGeometryBound;
+    bool mBoundDirty = true;
+    float mMaxScale = 1.0f;
+    matrix4x4 mInverseWorldMatrix;
+    int mRegionMask = 0;
+    float** mBoneTransforms = nullptr;
+    float** mBoneTransformsIT = nullptr;
+    bool mHasBones = false;
+};

@@ -1,0 +1,139 @@
+// Es2Shape3D natives: convert, forward to Shape3D, convert back.
+#include <jni.h>
+
+#include <algorithm>
+
+#include "bridge/Handle.h"
+#include "bridge/JniArrays.h"
+#include "geometry/GeometryBuffers.h"
+#include "render/RenderManager.h"
+#include "render/Shape3D.h"
+#include "render/State.h"
+#include "scene/Camera.h"
+
+#define SHAPE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_##name
+
+namespace {
+
+Shape3D* shapeOf(jlong handle) { return fromHandle<Shape3D>(handle); }
+Camera* cameraOf(jlong handle) { return fromHandle<Camera>(handle); }
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL SHAPE_JNI(initNative)(JNIEnv*, jobject) {
+    return toHandle(new Shape3D());
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
+    destroyHandle<Shape3D>(handle);
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(setWorldTransformImpl)(JNIEnv* env, jobject, jlong handle,
+                                                        jfloatArray matrix) {
+    matrix4x4 world;
+    if (!readFloats(env, matrix, 16, world.m)) return;
+    shapeOf(handle)->setWorldTransform(world);
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(setLiveImpl)(JNIEnv*, jobject, jlong handle, jboolean live,
+                                              jlong renderManager) {
+    shapeOf(handle)->setLive(live == 1, fromHandle<RenderManager>(renderManager));
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(setGeometryBuffersImpl)(JNIEnv*, jobject, jlong handle,
+                                                         jlong geometry) {
+    shapeOf(handle)->setGeometryBuffer(fromHandle<GeometryBuffers>(geometry));
+}
+
+// Slots from count on keep their contents; count 0 removes the pass's states.
+JNIEXPORT void JNICALL SHAPE_JNI(setStatesImpl)(JNIEnv* env, jobject, jlong handle,
+                                                jlongArray states, jint count, jint pass) {
+    Shape3D* shape = shapeOf(handle);
+    if (!Shape3D::isValidPass(pass)) {
+        shape->setStates(nullptr, pass);  // logs the refusal
+        return;
+    }
+    if (count <= 0) {
+        shape->setStates(nullptr, pass);
+        return;
+    }
+    // Never read past the Java array, whatever count says.
+    const jsize available = states != nullptr ? env->GetArrayLength(states) : 0;
+    const int used = std::min<int>({count, STATE_COUNT, available});
+    jlong handles[STATE_COUNT];
+    env->GetLongArrayRegion(states, 0, used, handles);
+    if (env->ExceptionCheck()) return;
+    State** array = shape->getStates(pass);
+    if (array == nullptr) array = new State* [STATE_COUNT]();
+    for (int i = 0; i < used; ++i) array[i] = fromHandle<State>(handles[i]);
+    shape->setStates(array, pass);
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(setStateImpl)(JNIEnv*, jobject, jlong handle, jlong state,
+                                               jint slot, jint pass) {
+    shapeOf(handle)->setState(fromHandle<State>(state), slot, pass);
+}
+
+JNIEXPORT void JNICALL SHAPE_JNI(drawImpl)(JNIEnv*, jobject, jlong handle, jint pass,
+                                           jlong camera) {
+    shapeOf(handle)->draw(pass, cameraOf(camera));
+}
+
+JNIEXPORT jint JNICALL SHAPE_JNI(getFrustumStateImpl)(JNIEnv*, jobject, jlong handle,
+                                                      jlong camera) {
+    return shapeOf(handle)->inFrustum(cameraOf(camera));
+}
+
+JNIEXPORT jint JNICALL SHAPE_JNI(getRegionMaskImpl)(JNIEnv*, jobject, jlong handle) {
+    return shapeOf(handle)->getRegionMask();
+}
+
+JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestImpl)(JNIEnv* env, jobject, jlong handle,
+                                                  jlong camera, jfloatArray origin,
+                                                  jfloatArray direction) {
+    vector4 rayOrigin;
+    vector3 rayDirection;
+    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
+        !readFloats(env, direction, 3, &rayDirection.x)) {
+        return JNI_FALSE;
+    }
+    return shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection);
+}
+
+// The result arrays are read first so that a miss, which writes nothing, hands them back as
+// they came.
+JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, jlong handle,
+                                                          jlong camera, jfloatArray origin,
+                                                          jfloatArray direction,
+                                                          jfloatArray result1,
+                                                          jfloatArray result2) {
+    vector4 rayOrigin;
+    vector3 rayDirection;
+    float uvt[3];
+    float point[3];
+    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
+        !readFloats(env, direction, 3, &rayDirection.x) || !readFloats(env, result1, 3, uvt) ||
+        !readFloats(env, result2, 3, point)) {
+        return JNI_FALSE;
+    }
+    const bool hit = shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection, uvt,
+                                              point);
+    writeFloats(env, result1, 3, uvt);
+    writeFloats(env, result2, 3, point);
+    return hit;
+}
+
+JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle,
+                                                  jlong camera, jfloatArray point,
+                                                  jfloatArray result) {
+    vector3 p;
+    if (!readFloats(env, point, 3, &p.x)) return JNI_FALSE;
+    vector3 out;
+    if (!shapeOf(handle)->project(cameraOf(camera), p, out)) return JNI_FALSE;
+    writeFloats(env, result, 3, &out.x);
+    return JNI_TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,156 @@
+// The three render bins over real shapes and a real camera with pick regions: what is drawn, in
+// which order, what is counted, and which region masks are refreshed.
+#include <gtest/gtest.h>
+
+#include "RecordingState.h"
+#include "SceneFixture.h"
+#include "render/RenderBin.h"
+#include "render/RenderState.h"
+
+namespace {
+
+class RenderBinGLTest : public SceneGLTest {
+protected:
+    std::unique_ptr<RenderBin> bin(int kind, int pass = 0) {
+        return std::unique_ptr<RenderBin>(RenderBin::create(kind, pass));
+    }
+    // Only the draws of the journal, in order.
+    std::vector<std::string> draws() const {
+        std::vector<std::string> result;
+        for (const std::string& line : journal) {
+            if (line.find(".draw") != std::string::npos) result.push_back(line);
+        }
+        return result;
+    }
+    Shape3D& withShader(Shape3D& shape, State* shader, int pass = 0) {
+        shape.setState(shader, STATE_SHADER, pass);
+        return shape;
+    }
+    RecordingState shaderA{"A", &journal};
+    RecordingState shaderB{"B", &journal};
+};
+
+TEST_F(RenderBinGLTest, UnknownKindCreatesNothing) {
+    EXPECT_EQ(RenderBin::create(3, 0), nullptr);
+    EXPECT_EQ(RenderBin::create(-1, 0), nullptr);
+}
+
+TEST_F(RenderBinGLTest, EmptyBinsDrawNothing) {
+    for (int kind : {0, 1, 2}) {
+        auto b = bin(kind);
+        b->draw(0, &camera);
+        EXPECT_EQ(b->getRenderedShapeCount(), 0) << kind;
+        EXPECT_EQ(b->getTotalShapeCount(), 0) << kind;
+    }
+}
+
+TEST_F(RenderBinGLTest, PickOnlyRefreshesEveryMaskAndDrawsNothing) {
+    auto b = bin(RenderBin::PICK_ONLY);
+    Shape3D& hidden = shapeAt("hidden", 0, 0, -5);
+    hidden.setVisible(false);
+    Shape3D& shown = shapeAt("shown", 0, 0, -5);
+    withShader(shown, &shaderA);
+    b->addShape3D(&hidden);
+    b->addShape3D(&shown);
+    b->draw(0, &camera);
+    EXPECT_EQ(hidden.getRegionMask(), 1);
+    EXPECT_EQ(shown.getRegionMask(), 1);
+    EXPECT_EQ(b->getRenderedShapeCount(), 0);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(RenderBinGLTest, ShaderStateBinGroupsByTheCreationPass) {
+    auto b = bin(RenderBin::SHADER_STATE, 0);
+    // Grouping keys come from pass 0; the shapes are drawn with pass 1's states.
+    Shape3D* order[4] = {&shapeAt("s1", 0, 0, -5), &shapeAt("s2", 0, 0, -5),
+                         &shapeAt("s3", 0, 0, -5), &shapeAt("s4", 0, 0, -5)};
+    RecordingState* keys[4] = {&shaderA, &shaderB, &shaderA, &shaderB};
+    for (int i = 0; i < 4; ++i) {
+        withShader(*order[i], keys[i], 0);
+        withShader(*order[i], &shaderA, 1);
+        b->addShape3D(order[i]);
+    }
+    b->draw(1, &camera);
+    EXPECT_EQ(b->getRenderedShapeCount(), 4);
+    const bool aFirst = &shaderA < &shaderB;
+    const std::vector<std::string> expected =
+        aFirst ? std::vector<std::string>{"s1.draw1", "s3.draw1", "s2.draw1", "s4.draw1"}
+               : std::vector<std::string>{"s2.draw1", "s4.draw1", "s1.draw1", "s3.draw1"};
+    EXPECT_EQ(draws(), expected);
+    // The same order on the next frame.
+    journal.clear();
+    b->draw(1, &camera);
+    EXPECT_EQ(draws(), expected);
+}
+
+TEST_F(RenderBinGLTest, ShaderStateBinSkipsHiddenAndCulledShapes) {
+    auto b = bin(RenderBin::SHADER_STATE);
+    Shape3D& hidden = withShader(shapeAt("hidden", 0, 0, -5), &shaderA);
+    hidden.setVisible(false);
+    Shape3D& behind = withShader(shapeAt("behind", 0, 0, 50), &shaderA);
+    Shape3D& shown = withShader(shapeAt("shown", 0, 0, -5), &shaderA);
+    for (Shape3D* s : {&hidden, &behind, &shown}) b->addShape3D(s);
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), std::vector<std::string>{"shown.draw0"});
+    EXPECT_EQ(b->getRenderedShapeCount(), 1);
+    EXPECT_EQ(hidden.getRegionMask(), 1);  // tested all the same
+}
+
+TEST_F(RenderBinGLTest, ParallaxDrawsFarToNearWithTheRenderOffset) {
+    auto b = bin(RenderBin::PARALLAX_TRANSPARENCY);
+    RenderState nearOffset, farOffset;
+    nearOffset.setRenderOffset(0.0f);
+    farOffset.setRenderOffset(0.5f);
+    Shape3D& near = withShader(shapeAt("near", 0, 0, -5), &shaderA);
+    Shape3D& biased = withShader(shapeAt("biased", 0, 0, -5), &shaderA);
+    Shape3D& far = withShader(shapeAt("far", 0, 0, -9), &shaderA);
+    near.setState(&nearOffset, STATE_RENDER, 0);
+    biased.setState(&farOffset, STATE_RENDER, 0);
+    Shape3D& hidden = withShader(shapeAt("hidden", 0, 0, -7), &shaderA);
+    hidden.setVisible(false);
+    for (Shape3D* s : {&near, &biased, &hidden, &far}) b->addShape3D(s);
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"far.draw0", "biased.draw0", "near.draw0"}));
+    EXPECT_EQ(b->getRenderedShapeCount(), 3);
+    EXPECT_EQ(hidden.getRegionMask(), 0);  // not tested
+}
+
+TEST_F(RenderBinGLTest, DuplicatesAreDrawnTwiceAndRemovedOneAtATime) {
+    auto b = bin(RenderBin::SHADER_STATE);
+    Shape3D& s = withShader(shapeAt("s", 0, 0, -5), &shaderA);
+    Shape3D& stranger = shapeAt("stranger", 0, 0, -5);
+    b->addShape3D(&s);
+    b->addShape3D(&s);
+    b->removeShape3D(&stranger);
+    EXPECT_EQ(b->getTotalShapeCount(), 2);
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"s.draw0", "s.draw0"}));
+    b->removeShape3D(&s);
+    EXPECT_EQ(b->getTotalShapeCount(), 1);
+    b->clear();
+    EXPECT_EQ(b->getTotalShapeCount(), 0);
+}
+
+TEST_F(RenderBinGLTest, CameraWithoutPickRegionsDrawsNothingUntested) {
+    Camera bare;
+    bare.setFrustum(1.0f, 100.0f, 1.5707964f);
+    for (int kind : {RenderBin::PARALLAX_TRANSPARENCY, RenderBin::SHADER_STATE}) {
+        auto b = bin(kind);
+        Shape3D& s = withShader(shapeAt("s", 0, 0, -5), &shaderA);
+        b->addShape3D(&s);
+        b->draw(0, &bare);
+        EXPECT_EQ(b->getRenderedShapeCount(), 0) << kind;
+    }
+    EXPECT_TRUE(draws().empty());
+}
+
+TEST_F(RenderBinGLTest, ShapeWithoutStatesForThePassStillCounts) {
+    auto b = bin(RenderBin::SHADER_STATE);
+    Shape3D& s = withShader(shapeAt("s", 0, 0, -5), &shaderA, 0);
+    b->addShape3D(&s);
+    b->draw(2, &camera);
+    EXPECT_EQ(b->getRenderedShapeCount(), 1);
+    EXPECT_TRUE(draws().empty());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Shape3D on real GL with a real camera:
+//  - drawing applies the pass's states through the render manager and then the geometry; a
+//    pass without states logs and draws nothing; shared states are not re-applied;
+//  - the pass arrays: setState into an empty pass, setStates with count 0 (through the natives);
+//  - world bound, max scale and bound refresh after a geometry change;
+//  - frustum masks, ray hit tests and projection, with and without pick regions or target.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RecordingState.h"
+#include "SceneFixture.h"
+#include "bridge/Handle.h"
+#include "support/LogCapture.h"
+
+extern "C" {
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStatesImpl(
+    JNIEnv*, jobject, jlong, jlongArray, jint, jint);
+}
+
+using testsupport::LogCapture;
+
+namespace {
+
+class Shape3DGLTest : public SceneGLTest {
+protected:
+    void setStatesThroughJni(Shape3D& shape, std::vector<State*> states, int count, int pass) {
+        jlongArray array = env->NewLongArray(static_cast<jsize>(states.size()));
+        std::vector<jlong> handles;
+        for (State* s : states) handles.push_back(toHandle(s));
+        env->SetLongArrayRegion(array, 0, static_cast<jsize>(handles.size()), handles.data());
+        Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStatesImpl(
+            env, nullptr, toHandle(&shape), array, count, pass);
+        env->DeleteLocalRef(array);
+    }
+    RecordingState shader{"shader", &journal};
+    RecordingState material{"material", &journal};
+};
+
+TEST_F(Shape3DGLTest, SharedStatesAreAppliedOnceAndGeometryDrawsEachTime) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    Shape3D& b = shapeAt("b", 0, 0, -6);
+    for (Shape3D* s : {&a, &b}) {
+        s->setState(&shader, STATE_SHADER, 0);
+        s->setState(&material, STATE_MATERIAL, 0);
+    }
+    a.draw(0, &camera);
+    b.draw(0, &camera);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"shader.pre", "material.pre", "a.draw0", "b.draw0"}));
+    EXPECT_EQ(a.getCurrentCamera(), nullptr);
+}
+
+TEST_F(Shape3DGLTest, PassWithoutStatesLogsAndDrawsNothing) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    setStatesThroughJni(a, {&shader}, 1, 0);
+    setStatesThroughJni(a, {}, 0, 0);
+    LogCapture log;
+    a.draw(0, &camera);
+    EXPECT_EQ(log.lines(), (std::vector<testsupport::LogLine>{
+                               {LogCapture::kError, "Shape3D::draw",
+                                "Shape has no states for pass 0"}}));
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(a.getCurrentCamera(), &camera);
+}
+
+TEST_F(Shape3DGLTest, PassArraysAreCreatedOnDemand) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    a.setState(nullptr, STATE_SHADER, 3);
+    EXPECT_EQ(a.getStates(3), nullptr);
+    a.setState(&material, STATE_MATERIAL, 3);
+    ASSERT_NE(a.getStates(3), nullptr);
+    for (int slot = 0; slot < STATE_COUNT; ++slot) {
+        EXPECT_EQ(a.getStates(3)[slot], slot == STATE_MATERIAL ? &material : nullptr);
+    }
+    // Slots from count on keep what they held.
+    setStatesThroughJni(a, {&shader, &shader}, 1, 3);
+    EXPECT_EQ(a.getState(STATE_TEXTURE0, 3), &shader);
+    EXPECT_EQ(a.getState(STATE_TEXTURE1, 3), nullptr);
+    EXPECT_EQ(a.getState(STATE_MATERIAL, 3), &material);
+    // Out-of-range passes and slots are refused, not written.
+    LogCapture log;
+    a.setState(&material, 10, 0);
+    a.setState(&material, 0, 8);
+    EXPECT_EQ(a.getStates(0), nullptr);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(Shape3DGLTest, MaxScaleIsTheLargestAbsoluteWorldScale) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    Transform3D local = Transform3D::neutral();
+    local.scale[0] = 1;
+    local.scale[1] = -3;
+    local.scale[2] = 2;
+    local.flags = Transform3D::SCALE;
+    a.setLocalTransform(local);
+    a.computeTransform(false);
+    EXPECT_EQ(a.getMaxScale(), 3.0f);
+    EXPECT_EQ(a.getWorldBound().getRadius(), 3.0f);
+}
+
+TEST_F(Shape3DGLTest, NewGeometryRecomputesTheWorldBound) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    EXPECT_EQ(a.getWorldBound().getPosition().z, -5.0f);
+    JournalGeometry other("other", &journal, Sphere(vector3{1, 0, 0}, 2.0f));
+    a.setGeometryBuffer(&other);
+    const Sphere& bound = a.getWorldBound();
+    EXPECT_EQ(bound.getPosition().x, 1.0f);
+    EXPECT_EQ(bound.getPosition().z, -5.0f);
+    EXPECT_EQ(bound.getRadius(), 2.0f);
+}
+
+TEST_F(Shape3DGLTest, FrustumMaskNeedsPickRegions) {
+    Shape3D& inside = shapeAt("in", 0, 0, -5);
+    Shape3D& behind = shapeAt("behind", 0, 0, 50);
+    EXPECT_EQ(inside.inFrustum(&camera), 1);
+    EXPECT_EQ(behind.inFrustum(&camera), 0);
+
+    Camera bare;
+    Shape3D& untested = shapeAt("untested", 0, 0, -5);
+    EXPECT_EQ(untested.inFrustum(&bare), 0);
+    EXPECT_EQ(inside.inFrustum(&bare), 1);  // the previous mask stays
+}
+
+TEST_F(Shape3DGLTest, RayFromTheEyeHitsAShapeOnTheViewAxis) {
+    Shape3D& onAxis = shapeAt("a", 0, 0, -5);
+    Shape3D& aside = shapeAt("b", 5, 0, -5);
+    const vector4 eye{0, 0, 0, 1};
+    const vector3 forward{0, 0, -1};
+    EXPECT_TRUE(onAxis.hitTest(&camera, eye, forward));
+    EXPECT_FALSE(aside.hitTest(&camera, eye, forward));
+    EXPECT_FALSE(onAxis.hitTest(nullptr, eye, forward));
+}
+
+TEST_F(Shape3DGLTest, ProjectNeedsARenderTarget) {
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    vector3 out{7, 7, 7};
+    ASSERT_TRUE(a.project(&camera, vector3{0, 0, 0}, out));
+    EXPECT_NEAR(out.x, 32.0f, 1e-4f);
+    EXPECT_NEAR(out.y, 32.0f, 1e-4f);
+    EXPECT_GT(out.z, 0.0f);
+    EXPECT_LT(out.z, 1.0f);
+
+    Camera bare;
+    vector3 untouched{7, 7, 7};
+    EXPECT_FALSE(a.project(&bare, vector3{0, 0, 0}, untouched));
+    EXPECT_EQ(untouched.x, 7.0f);
+}
+
+}  // namespace
