@@ -122,6 +122,8 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderTarget_setAmbientColorImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2ActivityNativeRenderTarget_initNative",
     "Java_com_veltrano_lumenx_android_renderer_Es2ActivityNativeRenderTarget_setSizeImpl",
+    "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocations",
+    "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocationData",
 };
 
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {
