@@ -11,5 +11,7 @@ void State::setLive(bool live, RenderManager* renderManager) {
 
 bool State::liveCheck(bool live) {
     if (live) return ++mUseCount == 1;
+    // A release without a user must not wrap the count: the state could never be built again.
+    if (mUseCount == 0) return false;
     return --mUseCount == 0;
 }

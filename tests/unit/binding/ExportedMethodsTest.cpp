@@ -124,6 +124,13 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2ActivityNativeRenderTarget_setSizeImpl",
     "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocations",
     "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocationData",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_initNative",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_initNativeCustom",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setShaderProgramImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getVertexSourceImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getFragmentSourceImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getLastCompileErrorImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_modifySourceImpl",
 };
 
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {

@@ -241,6 +241,9 @@ TEST(StateUseCount, FirstAndLastUser) {
     EXPECT_FALSE(state.liveCheck(true));
     EXPECT_FALSE(state.liveCheck(false));
     EXPECT_TRUE(state.liveCheck(false));
+    // A stray release is no user: the next one to go live is the first again.
+    EXPECT_FALSE(state.liveCheck(false));
+    EXPECT_TRUE(state.liveCheck(true));
 }
 
 }  // namespace

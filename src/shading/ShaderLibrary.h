@@ -1,0 +1,96 @@
+// The built-in shader library: the fixed GLSL ES 1.00 texts that built-in shader states are made
+// of, and for each ShaderType the pair of texts it builds and the names it looks up afterwards.
+//
+// The texts are constant for the life of the process and the program-binary cache is keyed on
+// their exact characters: editing one invalidates every cache file written from it (the next
+// build notices the checksum, deletes the file and writes a new one). Nothing here touches GL.
+#pragma once
+
+#include <cstdint>
+
+// The inputs a built-in text may declare, by the plain name it declares them under. Each maps
+// to one location field of ShaderState; the two light names fill the first light's entry.
+enum class BuiltInInput : uint8_t {
+    Position,     // g_Position (attribute)
+    Normals,      // g_Normals (attribute)
+    Colors,       // g_Colors (attribute)
+    Texture0,     // g_Texture0 (attribute)
+    Texture1,     // g_Texture1 (attribute)
+    Texture2,     // g_Texture2 (attribute)
+    BaseTexture,  // sampler of texture unit 0
+    EnvMap,       // sampler of texture unit 1
+    MaskMap,      // sampler of texture unit 2
+    Plasto,       // sampler of texture unit 3
+    MVPMatrix,
+    MMatrix,
+    MVMatrix,
+    MVITMatrix,
+    EyePosition,
+    EyePosModel,
+    Shininess,  // cShininess
+    UVMatrix,
+    Tile,
+    Tile1,
+    ShadowOff,
+    PlastoOffset,
+    AmbientColor,  // ambientColor
+    Material,
+    LightPosition,
+    LightColor,
+};
+
+const char* builtInInputName(BuiltInInput input);
+bool isBuiltInAttribute(BuiltInInput input);
+
+// What a built-in type is built from and what its build looks up beyond the names every
+// built-in program is asked for (g_Position, g_Texture0, g_Normals, g_Colors, MVPMatrix, Tile1).
+struct BuiltInShader {
+    const char* vertexSource;
+    const char* fragmentSource;
+    const BuiltInInput* lookups;
+    int lookupCount;
+    // Label of the raising GL error check after the lookups; null when the type has none.
+    const char* checkTag;
+};
+
+// The entry of a type 0..20; null for CUSTOM (its texts are the state's own) and for every value
+// without texts.
+const BuiltInShader* builtInShader(int shaderType);
+
+// The 13 vertex texts.
+extern const char gVertexShaderColorNoLit[];
+extern const char gVertexShaderColorNoLitNoTexture[];
+extern const char gVertexShaderColorNoLitNoMat[];
+extern const char gVertexShaderPhong[];
+extern const char gVertexShaderPerVertex[];
+extern const char gVertexShaderPerVertexAlphaLight[];
+extern const char gVertexShaderPerVertexNoColor[];
+extern const char gVertexShaderCompositPerVertex[];
+extern const char gVertexShaderCompositPerVertexMask[];
+extern const char gVertexShaderNinePatchDefault[];
+extern const char gVertexShaderNinePatchPanel[];
+extern const char gVertexNinePatchNoTexture[];
+extern const char gVertexShaderSphereMap[];
+
+// The 21 fragment texts.
+extern const char gFragmentShaderColorNoLit[];
+extern const char gFragmentShaderColorNoLitAlphaDesat[];
+extern const char gFragmentShaderColorNoLitAlphaDesatModulate[];
+extern const char gFragmentShaderColorNoLitAdd[];
+extern const char gFragmentShaderColorNoLitNoMaterial[];
+extern const char gFragmentShaderColorNoLitNoTexture[];
+extern const char gFragmentShaderNinePatchDefault[];
+extern const char gFragmentNinePatchNoTexture[];
+extern const char gFragmentShaderPhong[];
+extern const char gFragmentShaderPhongSpecMask[];
+extern const char gFragmentShaderPPAtten[];
+extern const char gFragmentShaderPerVertex[];
+extern const char gFragmentShaderPerVertexNoColor[];
+extern const char gFragmentShaderSpecMaskPerVertex[];
+extern const char gFragmentShaderPerVertexAlphaLight[];
+extern const char gFragmentShaderQuadPanel[];
+extern const char gFragmentShaderCompositPerVertexDropShadow[];
+extern const char gFragmentShaderCompositPerVertexDropShadowMask[];
+extern const char gFragmentShaderCompositPerVertexLighting[];
+extern const char gFragmentShaderNinePatchPanel[];
+extern const char gFragmentShaderSphereMap[];

@@ -1,0 +1,461 @@
+#include "shading/ShaderState.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "bridge/GlError.h"
+#include "bridge/Log.h"
+#include "render/RenderManager.h"
+#include "shading/GlExtensions.h"
+
+namespace {
+
+constexpr const char* kTag = "ShaderState";
+// Compile errors are reported under a tag of their own, apart from the build's progress.
+constexpr const char* kCompileTag = "ShaderMaterialState";
+constexpr const char* kProgramBinaryExtension = "GL_OES_get_program_binary";
+
+void copyPath(char (&out)[ShaderState::kBinaryPathSize], const char* path) {
+    if (path == nullptr) path = "";
+    // Cut, not refused: the first 1023 characters still name a usable file.
+    snprintf(out, sizeof out, "%s", path);
+}
+
+std::unique_ptr<char[]> copyText(const char* text) {
+    if (text == nullptr) return nullptr;
+    const size_t size = strlen(text) + 1;
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
+    if (copy) memcpy(copy.get(), text, size);
+    return copy;
+}
+
+}  // namespace
+
+ShaderState::ShaderState(const char* path) {
+    copyPath(binaryPath, path);
+}
+
+ShaderState::ShaderState(const char* vertexText, const char* fragmentText, long flags,
+                         const char* path)
+    : shaderType(ShaderType::CUSTOM),
+      customFlags(static_cast<uint32_t>(flags)),
+      mOwnedVertexSource(copyText(vertexText)),
+      mOwnedFragmentSource(copyText(fragmentText)) {
+    copyPath(binaryPath, path);
+    vertexSource = mOwnedVertexSource.get();
+    fragmentSource = mOwnedFragmentSource.get();
+}
+
+ShaderState::~ShaderState() {
+    deleteProgram();
+    free(lastCompileError);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void ShaderState::setLive(bool live, RenderManager* renderManager) {
+    // A stray non-live call on a state nobody made live must not wrap the user count.
+    if (!live && mUseCount == 0) return;
+    if (!liveCheck(live)) return;
+    State::setLive(live, renderManager);
+    if (live) {
+        buildForLive();
+        glErrorCheck("ShaderState::setLive(true)");
+    } else {
+        deleteProgram();
+    }
+}
+
+void ShaderState::buildForLive() {
+    if (shaderType == ShaderType::CUSTOM) {
+        if (!mOwnedVertexSource || !mOwnedFragmentSource) {
+            loge_impl(kTag, "custom shader has no source, no program built");
+            return;
+        }
+        program = createProgram(mOwnedVertexSource.get(), mOwnedFragmentSource.get());
+        return;
+    }
+    const BuiltInShader* shader = builtInShader(shaderType);
+    if (shader == nullptr) {
+        loge_impl(kTag, "Support for shader not implemented %d\n", shaderType);
+        return;
+    }
+    program = createProgram(shader->vertexSource, shader->fragmentSource);
+}
+
+void ShaderState::modifySource(const char* newVertexSource, const char* newFragmentSource,
+                               long flags, RenderManager* renderManager) {
+    // Rebuilt in place rather than through setLive(false)/setLive(true): with more than one user
+    // that pair would not reach the transitions and leave the state without a program.
+    const bool wasLive = mUseCount > 0;
+    if (wasLive) {
+        State::setLive(false, renderManager);
+        deleteProgram();
+    }
+    mOwnedVertexSource = copyText(newVertexSource);
+    mOwnedFragmentSource = copyText(newFragmentSource);
+    vertexSource = mOwnedVertexSource.get();
+    fragmentSource = mOwnedFragmentSource.get();
+    customFlags = static_cast<uint32_t>(flags);
+    program = 0;
+    vertexShader = 0;
+    fragmentShader = 0;
+    shaderType = ShaderType::CUSTOM;
+    if (wasLive) {
+        State::setLive(true, renderManager);
+        buildForLive();
+        glErrorCheck("ShaderState::setLive(true)");
+    }
+}
+
+void ShaderState::preDraw() {
+    if (program == 0) return;
+    glUseProgram(program);
+    glErrorCheck("ShaderState::preDraw()");
+}
+
+void ShaderState::deleteProgram() {
+    discardShaders();
+    if (program != 0) glDeleteProgram(program);
+    program = 0;
+}
+
+// ---------------------------------------------------------------- build
+
+GLuint ShaderState::createProgram(const char* vertexText, const char* fragmentText) {
+    vertexSource = vertexText;
+    fragmentSource = fragmentText;
+    free(lastCompileError);
+    lastCompileError = nullptr;
+
+    GLuint result = 0;
+    const ProgramBinaryEntryPoints& entryPoints = programBinaryEntryPoints();
+    if (!hasGlExtension(kProgramBinaryExtension) || entryPoints.getProgramBinary == nullptr ||
+        entryPoints.programBinary == nullptr) {
+        loge_impl("ShaderType", "GL extension %s not supported", kProgramBinaryExtension);
+    } else {
+        if (!file_exists(binaryPath)) {
+            // A write that failed half-way must not be taken for a cache at the next start.
+            if (!retrieveProgramBinary(vertexText, fragmentText, binaryPath) &&
+                file_exists(binaryPath)) {
+                unlink(binaryPath);
+            }
+        }
+        result = loadProgramBinary(vertexText, fragmentText, binaryPath);
+        if (result == 0) {
+            loge_impl(kTag, "failed to load binary, delete file and compile as source");
+            unlink(binaryPath);
+        }
+    }
+    if (result == 0) result = buildFromSource(vertexText, fragmentText);
+    if (result == 0) return 0;
+
+    resetLocations();
+    if (shaderType != ShaderType::CUSTOM) {
+        lookUpBuiltIn(result, BuiltInInput::Position);
+        lookUpBuiltIn(result, BuiltInInput::Texture0);
+        lookUpBuiltIn(result, BuiltInInput::Normals);
+        lookUpBuiltIn(result, BuiltInInput::Colors);
+        lookUpBuiltIn(result, BuiltInInput::MVPMatrix);
+        lookUpBuiltIn(result, BuiltInInput::Tile1);
+    }
+    glErrorCheck("ShaderState::createProgram common attributes");
+    if (shaderType == ShaderType::CUSTOM) {
+        mapCustomShaderAttributes(result);
+    } else if (const BuiltInShader* shader = builtInShader(shaderType)) {
+        for (int i = 0; i < shader->lookupCount; ++i) lookUpBuiltIn(result, shader->lookups[i]);
+        if (shader->checkTag != nullptr) glErrorCheck(shader->checkTag);
+    } else {
+        loge_impl(kTag, "Support for shader not implemented %d\n", shaderType);
+    }
+    return result;
+}
+
+GLuint ShaderState::buildFromSource(const char* vertexText, const char* fragmentText) {
+    loge_impl(kTag, "compiling shader as source type: %d", shaderType);
+    fragmentShader = loadShader(GL_FRAGMENT_SHADER, fragmentText);
+    vertexShader = loadShader(GL_VERTEX_SHADER, vertexText);
+    if (vertexShader == 0) loge_impl(kTag, "VERTEX SHADER FAILED");
+    if (fragmentShader == 0) loge_impl(kTag, "PIXEL SHADER FAILED\n");
+    if (vertexShader == 0 || fragmentShader == 0) {
+        // The half that compiled is of no use without the other.
+        discardShaders();
+        return 0;
+    }
+    GLuint result = glCreateProgram();
+    if (result == 0) {
+        loge_impl(kTag, "create program failed");
+        discardShaders();
+        return 0;
+    }
+    glAttachShader(result, vertexShader);
+    glAttachShader(result, fragmentShader);
+    glLinkProgram(result);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(result, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) return result;
+
+    GLint logLength = 0;
+    glGetProgramiv(result, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength > 0) {
+        std::unique_ptr<char[]> log(new (std::nothrow) char[logLength]);
+        if (log) {
+            glGetProgramInfoLog(result, logLength, nullptr, log.get());
+            loge_impl(kTag, "Could not link program:\n%s\n", log.get());
+            appendCompileError("Shader Link Errors:\n", log.get());
+        }
+    }
+    glDeleteProgram(result);
+    discardShaders();
+    return 0;
+}
+
+void ShaderState::discardShaders() {
+    if (vertexShader != 0) glDeleteShader(vertexShader);
+    if (fragmentShader != 0) glDeleteShader(fragmentShader);
+    vertexShader = 0;
+    fragmentShader = 0;
+}
+
+GLuint ShaderState::loadShader(GLenum type, const char* source) {
+    if (source == nullptr) return 0;
+    GLuint shader = glCreateShader(type);
+    if (shader == 0) return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled) return shader;
+
+    GLint logLength = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &logLength);
+    if (logLength > 0) {
+        std::unique_ptr<char[]> log(new (std::nothrow) char[logLength]);
+        if (log) {
+            glGetShaderInfoLog(shader, logLength, nullptr, log.get());
+            loge_impl(kCompileTag, "Could not compile shader %d:\n%s\n", static_cast<int>(type),
+                      log.get());
+            appendCompileError(
+                type == GL_VERTEX_SHADER ? "Vertex Shader Errors:\n" : "Fragment Shader Errors:\n",
+                log.get());
+        }
+    }
+    glDeleteShader(shader);
+    return 0;
+}
+
+void ShaderState::appendCompileError(const char* heading, const char* log) {
+    if (lastCompileError != nullptr && lastCompileError[0] != '\0') {
+        concatStrings(&lastCompileError, "\n\n");
+    }
+    concatStrings(&lastCompileError, heading);
+    concatStrings(&lastCompileError, log);
+}
+
+void ShaderState::concatStrings(char** text, const char* suffix) {
+    if (suffix == nullptr) return;
+    const size_t oldLength = *text != nullptr ? strlen(*text) : 0;
+    const size_t addLength = strlen(suffix);
+    char* grown = static_cast<char*>(realloc(*text, oldLength + addLength + 1));
+    if (grown == nullptr) return;
+    memcpy(grown + oldLength, suffix, addLength + 1);
+    *text = grown;
+}
+
+// ---------------------------------------------------------------- lookups
+
+void ShaderState::resetLocations() {
+    GLint* const fields[] = {
+        &positionLoc,
+        &normalLoc,
+        &binormalLoc,
+        &tangentLoc,
+        &texCoord0Loc,
+        &texCoord1Loc,
+        &texCoord2Loc,
+        &colorLoc,
+        &sampler0Loc,
+        &sampler1Loc,
+        &sampler2Loc,
+        &sampler3Loc,
+        &mvpMatrixLoc,
+        &modelMatrixLoc,
+        &mvMatrixLoc,
+        &mvitMatrixLoc,
+        &eyePositionLoc,
+        &eyePosModelLoc,
+        &shininessLoc,
+        &uvMatrixLoc,
+        &tileLoc,
+        &tile0Loc,
+        &shadowOffsetLoc,
+        &plastoOffsetLoc,
+        &ambientColorLoc,
+        &diffuseColorLoc,
+        &specularColorLoc,
+        &materialLoc,
+        &sceneAmbientColorLoc,
+        &boneIndexLoc,
+        &boneWeightsLoc,
+        &boneCountLoc,
+        &boneMatrixArrayLoc,
+        &boneMatrixArrayITLoc,
+    };
+    for (GLint* field : fields) *field = -1;
+    for (LightShaderDefs& light : lightDefs) light = LightShaderDefs();
+    // Locations of one program mean nothing in the next.
+    for (auto& entry : customUniforms) entry.second.location = -1;
+}
+
+GLint* ShaderState::builtInLocation(BuiltInInput input) {
+    switch (input) {
+        case BuiltInInput::Position: return &positionLoc;
+        case BuiltInInput::Normals: return &normalLoc;
+        case BuiltInInput::Colors: return &colorLoc;
+        case BuiltInInput::Texture0: return &texCoord0Loc;
+        case BuiltInInput::Texture1: return &texCoord1Loc;
+        case BuiltInInput::Texture2: return &texCoord2Loc;
+        case BuiltInInput::BaseTexture: return &sampler0Loc;
+        case BuiltInInput::EnvMap: return &sampler1Loc;
+        case BuiltInInput::MaskMap: return &sampler2Loc;
+        case BuiltInInput::Plasto: return &sampler3Loc;
+        case BuiltInInput::MVPMatrix: return &mvpMatrixLoc;
+        case BuiltInInput::MMatrix: return &modelMatrixLoc;
+        case BuiltInInput::MVMatrix: return &mvMatrixLoc;
+        case BuiltInInput::MVITMatrix: return &mvitMatrixLoc;
+        case BuiltInInput::EyePosition: return &eyePositionLoc;
+        case BuiltInInput::EyePosModel: return &eyePosModelLoc;
+        case BuiltInInput::Shininess: return &shininessLoc;
+        case BuiltInInput::UVMatrix: return &uvMatrixLoc;
+        case BuiltInInput::Tile: return &tileLoc;
+        case BuiltInInput::Tile1: return &tile0Loc;
+        case BuiltInInput::ShadowOff: return &shadowOffsetLoc;
+        case BuiltInInput::PlastoOffset: return &plastoOffsetLoc;
+        case BuiltInInput::AmbientColor: return &ambientColorLoc;
+        case BuiltInInput::Material: return &materialLoc;
+        case BuiltInInput::LightPosition: return &lightDefs[0].position;
+        case BuiltInInput::LightColor: return &lightDefs[0].color;
+    }
+    return nullptr;
+}
+
+void ShaderState::lookUpBuiltIn(GLuint programName, BuiltInInput input) {
+    GLint* field = builtInLocation(input);
+    if (field == nullptr) return;
+    const char* name = builtInInputName(input);
+    *field = isBuiltInAttribute(input) ? glGetAttribLocation(programName, name)
+                                       : glGetUniformLocation(programName, name);
+}
+
+void ShaderState::mapCustomShaderAttributes(GLuint programName) {
+    if (programName == 0) return;
+    const uint32_t flags = customFlags;
+    auto attribute = [programName](const char* name) {
+        return glGetAttribLocation(programName, name);
+    };
+    auto uniform = [programName](const char* name) {
+        return glGetUniformLocation(programName, name);
+    };
+
+    positionLoc = attribute("a_Position");
+    if (flags & CUSTOM_NORMALS) normalLoc = attribute("a_Normals");
+    if (flags & CUSTOM_COLORS) colorLoc = attribute("a_Colors");
+    if (flags & CUSTOM_BINORMALS) binormalLoc = attribute("a_Binormals");
+    if (flags & CUSTOM_TANGENTS) tangentLoc = attribute("a_Tangents");
+    if (flags & CUSTOM_TEXCOORDS) texCoord0Loc = attribute("a_TexCoords");
+    if (flags & CUSTOM_TEXTURE0) {
+        sampler0Loc = uniform("u_TextureSampler0");
+        tile0Loc = uniform("u_Tile0");
+    }
+    if (flags & CUSTOM_TEXTURE1) {
+        sampler1Loc = uniform("u_TextureSampler1");
+        shadowOffsetLoc = uniform("u_ShadowOffset");
+        tileLoc = uniform("u_Tile");
+    }
+    if (flags & CUSTOM_TEXTURE2) {
+        sampler2Loc = uniform("u_TextureSampler2");
+        tileLoc = uniform("u_Tile");
+    }
+    if (flags & CUSTOM_TEXTURE3) {
+        sampler3Loc = uniform("u_TextureSampler3");
+        plastoOffsetLoc = uniform("u_PlastoOffset");
+    }
+    mvpMatrixLoc = uniform("u_MVPMatrix");
+    if (flags & CUSTOM_MV_MATRIX) mvMatrixLoc = uniform("u_MVMatrix");
+    if (flags & CUSTOM_MVIT_MATRIX) mvitMatrixLoc = uniform("u_MVITMatrix");
+    if (flags & CUSTOM_UV_MATRIX) uvMatrixLoc = uniform("u_UVMatrix");
+    if (flags & CUSTOM_MATERIAL) {
+        ambientColorLoc = uniform("u_AmbientColor");
+        diffuseColorLoc = uniform("u_DiffuseColor");
+        specularColorLoc = uniform("u_SpecularColor");
+        shininessLoc = uniform("u_Shininess");
+    }
+    if (flags & CUSTOM_LIGHTING) {
+        sceneAmbientColorLoc = uniform("u_SceneAmbientColor");
+        // A single light may be named with or without the suffix 0.
+        getUniformsForLight(programName, &lightDefs[0], -1);
+        if (lightDefs[0].color == -1) getUniformsForLight(programName, &lightDefs[0], 0);
+        for (int i = 1; i < kMaxLights; ++i) getUniformsForLight(programName, &lightDefs[i], i);
+    }
+    if (flags & CUSTOM_EYE_POSITION) eyePositionLoc = uniform("u_EyePosition");
+    if (flags & CUSTOM_BONES) {
+        boneIndexLoc = attribute("u_inBoneIndex");
+        boneWeightsLoc = attribute("u_inBoneWeights");
+        boneCountLoc = uniform("u_BoneCount");
+        boneMatrixArrayLoc = uniform("u_BoneMatrixArray");
+        if (flags & CUSTOM_LIGHTING) boneMatrixArrayITLoc = uniform("u_BoneMatrixArrayIT");
+    }
+}
+
+void ShaderState::getUniformsForLight(GLuint programName, LightShaderDefs* defs, int index) {
+    char suffix[12] = "";
+    if (index >= 0) snprintf(suffix, sizeof suffix, "%d", index);
+    char name[64];
+    auto lookup = [&](const char* base) {
+        snprintf(name, sizeof name, "%s%s", base, suffix);
+        return glGetUniformLocation(programName, name);
+    };
+    defs->color = lookup("u_LightColor");
+    defs->position = lookup("u_LightPosition");
+    defs->direction = lookup("u_LightDirection");
+    defs->constantAttenuation = lookup("u_ConstantAttenuation");
+    defs->linearAttenuation = lookup("u_LinearAttenuation");
+    defs->quadraticAttenuation = lookup("u_QuadraticAttenuation");
+    defs->falloffAngle = lookup("u_FalloffAngle");
+    defs->falloffExponent = lookup("u_FalloffExponent");
+    defs->visible = lookup("u_LightVisible");
+}
+
+// ---------------------------------------------------------------- capabilities
+
+bool ShaderState::acceptsVertexNormals() const {
+    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_NORMALS) != 0;
+}
+
+bool ShaderState::acceptsVertexColors() const {
+    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_COLORS) != 0;
+}
+
+bool ShaderState::acceptsVertexBinormals() const {
+    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_BINORMALS) != 0;
+}
+
+bool ShaderState::acceptsVertexTangents() const {
+    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_TANGENTS) != 0;
+}
+
+bool ShaderState::acceptsTextureCoords() const {
+    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_TEXCOORDS) != 0;
+}
+
+bool ShaderState::acceptsLighting() const {
+    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_LIGHTING) != 0;
+}
+
+bool ShaderState::acceptsBones() const {
+    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_BONES) != 0;
+}
