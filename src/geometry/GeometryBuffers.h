@@ -11,7 +11,7 @@ class Shape3D;
 
 class GeometryBuffers {
 public:
-    GeometryBuffers() : mMVPMatrix(matrix4x4::Identity()) {}
+    GeometryBuffers() : mMvpMatrix(matrix4x4::Identity()) {}
 
     // Virtual slots, in this order.
     virtual ~GeometryBuffers() {}
@@ -25,9 +25,9 @@ public:
     virtual bool intersect(vector3 origin, vector3 direction, float* uvt, float* point) = 0;
     virtual bool hasVertexColor() = 0;
 
-    const matrix4x4& getMVPMatrix() const { return mMVPMatrix; }
+    const matrix4x4& getMvpMatrix() const { return mMvpMatrix; }
 
 protected:
     // The model-view-projection of the draw in progress.
-    matrix4x4 mMVPMatrix;
+    matrix4x4 mMvpMatrix;
 };

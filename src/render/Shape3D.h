@@ -53,6 +53,7 @@ public:
     float* getBoneTransform(int batch) const;
     float* getBoneTransformIT(int batch) const;
     void setBoneTransforms(float** palettes, float** inverseTransposePalettes);
+    bool hasBones() const { return mHasBones; }
 
     static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }

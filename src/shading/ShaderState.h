@@ -20,9 +20,13 @@
 #include <memory>
 #include <string>
 
+#include "math/Vector.h"
 #include "render/State.h"
 #include "shading/ShaderLibrary.h"
 #include "shading/ShaderType.h"
+
+class Camera;
+class Shape3D;
 
 // Uniform locations of one light, in this order.
 struct LightShaderDefs {
@@ -114,6 +118,38 @@ public:
     // Appends suffix to a malloc'ed text, creating it when null; a null suffix changes nothing,
     // and so does a failed allocation (the text stays as it was).
     static void concatStrings(char** text, const char* suffix);
+
+    // ---- per-draw feeding (ShaderConstants.cpp). The geometry calls setShaderConstants after
+    // making the program current and sending the MVP matrix; it sends every other uniform the
+    // shader type takes from the shape's states for the pass, the shape and the camera. The eye
+    // position sent is the camera's position in world space (from its inverse view matrix).
+    // Steps that need a camera send nothing without one.
+    void setShaderConstants(Shape3D* shape, Camera* camera, int pass);
+    void setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass);
+    // Steps, each usable alone; a texture step with an empty slot sends nothing.
+    void applyTextureData(Shape3D* shape, int pass);
+    void applyTexture1Data(Shape3D* shape, int pass);
+    void applyTexture2Data(Shape3D* shape, int pass);
+    void applyTexture3Data(Shape3D* shape, int pass);
+    void applyMaterialData(Shape3D* shape, int pass);
+    void applyLightData(Shape3D* shape, Camera* camera, int pass);
+    void applyModelViewData(Shape3D* shape, Camera* camera);
+    void applyEnvMapData(Shape3D* shape, Camera* camera, int pass);
+    // World position of the only light of the lights slot, (0, 0, 0) unless there is exactly
+    // one light of a known type.
+    vector3 getLightData(Shape3D* shape, int pass);
+
+    // ---- named custom uniforms (CustomUniforms.cpp). The values are copied. Null names,
+    // negative counts and null arrays with a positive count are refused with a log line; a
+    // count no GL call takes is kept and reported at each draw. Setting the other kind of
+    // values than a name holds replaces them. Clearing sends nothing: the program keeps the
+    // last value it received.
+    void setUniformf(const char* name, int count, const float* values, bool isMatrix);
+    void setUniformi(const char* name, int count, const int* values);
+    void clearUniform(const char* name);
+    // Sends every enabled record to the program, looking up the locations it has not found yet;
+    // the last step of a custom draw.
+    void applyCustomUniforms();
 
     // ---- GL objects
     GLuint program = 0;

@@ -1,9 +1,9 @@
 // Es2ShaderState natives: convert, forward to ShaderState, convert back. Making the state live
-// and destroying it go through the Es2State natives. Named custom uniforms (setUniformfImpl,
-// setUniformiImpl, clearUniformImpl) belong with the custom-uniform code.
+// and destroying it go through the Es2State natives.
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/Log.h"
 #include "render/RenderManager.h"
 #include "shading/ShaderState.h"
 
@@ -35,6 +35,46 @@ private:
 
 jstring newStringOrNull(JNIEnv* env, const char* text) {
     return text != nullptr ? env->NewStringUTF(text) : nullptr;
+}
+
+// The elements of a primitive array for the length of one call, never written back; null for
+// a null array.
+template <typename Array, typename Element, Element* (JNIEnv::*Get)(Array, jboolean*),
+          void (JNIEnv::*Release)(Array, Element*, jint)>
+class JniElements {
+public:
+    JniElements(JNIEnv* env, Array array)
+        : mEnv(env),
+          mArray(array),
+          mElements(array != nullptr ? (env->*Get)(array, nullptr) : nullptr) {}
+    ~JniElements() {
+        if (mElements != nullptr) (mEnv->*Release)(mArray, mElements, JNI_ABORT);
+    }
+    JniElements(const JniElements&) = delete;
+    JniElements& operator=(const JniElements&) = delete;
+    const Element* get() const { return mElements; }
+    bool failed() const { return mArray != nullptr && mElements == nullptr; }
+
+private:
+    JNIEnv* mEnv;
+    Array mArray;
+    Element* mElements;
+};
+
+using JniFloats = JniElements<jfloatArray, jfloat, &JNIEnv::GetFloatArrayElements,
+                              &JNIEnv::ReleaseFloatArrayElements>;
+using JniInts =
+    JniElements<jintArray, jint, &JNIEnv::GetIntArrayElements, &JNIEnv::ReleaseIntArrayElements>;
+
+// The managed count must not reach past its array; the native side cannot see the length.
+bool countFitsArray(JNIEnv* env, const char* operation, const char* name, jint count,
+                    jarray values) {
+    const jint length = values != nullptr ? env->GetArrayLength(values) : 0;
+    if (count <= length) return true;
+    loge_impl("ShaderState", "%s: count %d exceeds the %d values given for uniform %s, ignored",
+              operation, static_cast<int>(count), static_cast<int>(length),
+              name != nullptr ? name : "(null)");
+    return false;
 }
 
 }  // namespace
@@ -88,6 +128,36 @@ JNIEXPORT void JNICALL SHADER_STATE_JNI(modifySourceImpl)(JNIEnv* env, jclass, j
     fromHandle<ShaderState>(handle)->modifySource(vertex.get(), fragment.get(),
                                                   static_cast<long>(static_cast<uint32_t>(flags)),
                                                   fromHandle<RenderManager>(renderManager));
+}
+
+JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformfImpl)(JNIEnv* env, jclass, jlong handle,
+                                                         jstring name, jint count,
+                                                         jfloatArray values, jboolean isMatrix) {
+    JniUtfChars uniformName(env, name);
+    if (uniformName.failed()) return;
+    if (!countFitsArray(env, "setUniformf", uniformName.get(), count, values)) return;
+    JniFloats floats(env, values);
+    if (floats.failed()) return;
+    fromHandle<ShaderState>(handle)->setUniformf(uniformName.get(), count, floats.get(),
+                                                 isMatrix == JNI_TRUE);
+}
+
+JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformiImpl)(JNIEnv* env, jclass, jlong handle,
+                                                         jstring name, jint count,
+                                                         jintArray values) {
+    JniUtfChars uniformName(env, name);
+    if (uniformName.failed()) return;
+    if (!countFitsArray(env, "setUniformi", uniformName.get(), count, values)) return;
+    JniInts ints(env, values);
+    if (ints.failed()) return;
+    fromHandle<ShaderState>(handle)->setUniformi(uniformName.get(), count, ints.get());
+}
+
+JNIEXPORT void JNICALL SHADER_STATE_JNI(clearUniformImpl)(JNIEnv* env, jclass, jlong handle,
+                                                          jstring name) {
+    JniUtfChars uniformName(env, name);
+    if (uniformName.failed()) return;
+    fromHandle<ShaderState>(handle)->clearUniform(uniformName.get());
 }
 
 }  // extern "C"

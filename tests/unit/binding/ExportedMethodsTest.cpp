@@ -131,6 +131,21 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getFragmentSourceImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getLastCompileErrorImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_modifySourceImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setUniformfImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setUniformiImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_clearUniformImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_destroyImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_setLiveImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_hasVertexColorImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_initNative",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedBufferImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedIndexedBufferImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedBuffer2Impl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_createQuadImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosXImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosYImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosZImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSphereRadiusImpl",
 };
 
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {

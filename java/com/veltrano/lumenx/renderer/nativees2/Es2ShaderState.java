@@ -90,6 +90,28 @@ public class Es2ShaderState extends Es2State {
                 renderManager.getNativeHandle());
     }
 
+    /**
+     * Gives the uniform {@code name} of a custom program the first {@code count} values: 1 to 4
+     * for float to vec4, or 4, 9, 16 column-major for mat2 to mat4 when {@code isMatrix}. The
+     * values are copied and sent at every draw of a custom state from then on. A name the
+     * program lacks, or values GL refuses for it, is logged once and then left out until
+     * {@link #clearUniform}. Whether a name is a matrix is fixed by its first setting with
+     * floats; setting ints for a name that holds floats, or the reverse, replaces them.
+     */
+    public void setUniformf(String name, int count, float[] values, boolean isMatrix) {
+        setUniformfImpl(mNativeHandle, name, count, values, isMatrix);
+    }
+
+    /** As {@link #setUniformf} for 1 to 4 ints (int to ivec4, bool and sampler types). */
+    public void setUniformi(String name, int count, int[] values) {
+        setUniformiImpl(mNativeHandle, name, count, values);
+    }
+
+    /** Stops sending the uniform; the program keeps the last value it received. */
+    public void clearUniform(String name) {
+        clearUniformImpl(mNativeHandle, name);
+    }
+
     private static native long initNative(String binaryPath);
 
     private static native long initNativeCustom(String vertexSource, String fragmentSource,
@@ -106,5 +128,10 @@ public class Es2ShaderState extends Es2State {
     private static native void modifySourceImpl(long handle, String vertexSource,
             String fragmentSource, long flags, long renderManager);
 
-    // Named custom uniforms (setUniformfImpl, setUniformiImpl, clearUniformImpl) join here.
+    private static native void setUniformfImpl(long handle, String name, int count,
+            float[] values, boolean isMatrix);
+
+    private static native void setUniformiImpl(long handle, String name, int count, int[] values);
+
+    private static native void clearUniformImpl(long handle, String name);
 }

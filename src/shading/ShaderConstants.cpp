@@ -1,0 +1,342 @@
+// Per-draw uniform feeding: the values a shape's shader type needs, taken from the shape's
+// states for the pass, its world matrix, the camera of the pass and the camera's render target.
+//
+// This runs for every shape every frame, so it only reads locations found at build time,
+// builds its matrices on the stack and allocates nothing. A location of -1 is either skipped or
+// sent anyway (GL ignores -1); a state slot that is empty leaves its uniforms and the texture
+// unit's binding as the last draw with this program left them.
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "bridge/GlError.h"
+#include "math/Matrix3x3.h"
+#include "math/Matrix4x4.h"
+#include "render/RenderTarget.h"
+#include "render/Shape3D.h"
+#include "scene/Camera.h"
+#include "shading/Light.h"
+#include "shading/LightState.h"
+#include "shading/MaterialState.h"
+#include "shading/ShaderState.h"
+#include "texture/Texture2DState.h"
+
+namespace {
+
+constexpr const char* kPhongCheck = "ShaderState::setShaderConstatns PHONG";
+constexpr const char* kTexture1Check = "ShaderState::applyTexture1Data";
+
+Texture2DState* textureIn(Shape3D* shape, StateName slot, int pass) {
+    return static_cast<Texture2DState*>(shape->getState(slot, pass));
+}
+
+void sendUvMatrix(GLint location, Texture2DState* texture) {
+    const matrix4x4 uv = texture->getUvTransform().toMatrix4x4();
+    glUniformMatrix4fv(location, 1, GL_FALSE, uv.m);
+}
+
+void bindToUnit(GLint samplerLocation, int unit, Texture2DState* texture) {
+    glUniform1i(samplerLocation, unit);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    texture->bindTexture();
+}
+
+// view * (v, w), the xyz and w of the column-vector product.
+vector4 transform(const matrix4x4& m, const vector3& v, float w) {
+    const float* e = m.m;
+    return vector4{e[0] * v.x + e[4] * v.y + e[8] * v.z + e[12] * w,
+                   e[1] * v.x + e[5] * v.y + e[9] * v.z + e[13] * w,
+                   e[2] * v.x + e[6] * v.y + e[10] * v.z + e[14] * w,
+                   e[3] * v.x + e[7] * v.y + e[11] * v.z + e[15] * w};
+}
+
+matrix4x4 modelView(Shape3D* shape, Camera* camera) {
+    return *camera->getViewMatrix() * *shape->getWorldTransform();
+}
+
+// transpose(inverse(upper-left 3x3 of mv)): takes normals to eye space also under non-uniform
+// scales.
+matrix3x3 normalMatrix(const matrix4x4& mv) {
+    matrix3x3 inverse(mv);
+    inverseM3(inverse.m, inverse.m);
+    const float* i = inverse.m;
+    return matrix3x3({i[0], i[3], i[6], i[1], i[4], i[7], i[2], i[5], i[8]});
+}
+
+// The eye in world space. The view matrix's own translation (what Camera::getWorldPosition
+// holds) is the world origin seen from the eye, not the eye: only the inverse view carries it.
+const float* eyeWorldPosition(Camera* camera) {
+    return camera->getInverseWorldTransform()->m + 12;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dispatch
+
+void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
+    switch (shaderType) {
+        case ShaderType::DEFAULT:
+        case ShaderType::ALPHADESAT:
+        case ShaderType::NOLITADD:
+        case ShaderType::NINEPATCH:
+        case ShaderType::ALPHADESATMODULATE:
+            applyMaterialData(shape, pass);
+            applyTextureData(shape, pass);
+            break;
+        case ShaderType::NOLITNOTEXTURE:
+        case ShaderType::NINEPATCHNOTEXTURE: applyMaterialData(shape, pass); break;
+        case ShaderType::PHONG:
+        case ShaderType::PHONGSPECMASK:
+        case ShaderType::PHONGATTEN:
+        case ShaderType::NINEPATCHVERTEXLIGHT:
+        case ShaderType::SPECMASKPERVERTEX:
+            applyTexture1Data(shape, pass);
+            applyTextureData(shape, pass);
+            applyLightData(shape, camera, pass);
+            applyMaterialData(shape, pass);
+            applyModelViewData(shape, camera);
+            glErrorCheck(kPhongCheck);
+            break;
+        case ShaderType::ENVMAP:
+            applyTextureData(shape, pass);
+            applyTexture1Data(shape, pass);
+            applyEnvMapData(shape, camera, pass);
+            glErrorCheck("ShaderState::setShaderConstants ENVMAP");
+            break;
+        case ShaderType::NOLITNOMAT: applyTextureData(shape, pass); break;
+        case ShaderType::PERVERTEX:
+        case ShaderType::PERVERTEXALPHALIGHT:
+        case ShaderType::PERVERTEXNOCOLOR:
+            applyTextureData(shape, pass);
+            applyLightData(shape, camera, pass);
+            applyMaterialData(shape, pass);
+            applyModelViewData(shape, camera);
+            glErrorCheck(kPhongCheck);
+            break;
+        case ShaderType::COMPOSITWIDGET:
+            applyTexture2Data(shape, pass);
+            applyTexture3Data(shape, pass);
+            applyTexture1Data(shape, pass);
+            applyTextureData(shape, pass);
+            applyLightData(shape, camera, pass);
+            applyMaterialData(shape, pass);
+            applyModelViewData(shape, camera);
+            glErrorCheck(kPhongCheck);
+            break;
+        case ShaderType::COMPOSITWIDGETMASK:
+            applyTextureData(shape, pass);
+            applyTexture1Data(shape, pass);
+            applyTexture2Data(shape, pass);
+            applyLightData(shape, camera, pass);
+            applyMaterialData(shape, pass);
+            applyModelViewData(shape, camera);
+            glErrorCheck("ShaderState::setShaderConstatns COMPOSITWIDGETMASK");
+            break;
+        case ShaderType::NINEPATCHPANEL:
+            applyTextureData(shape, pass);
+            applyTexture1Data(shape, pass);
+            applyMaterialData(shape, pass);
+            break;
+        case ShaderType::QUADPANEL:
+            applyTextureData(shape, pass);
+            applyTexture1Data(shape, pass);
+            applyLightData(shape, camera, pass);
+            applyMaterialData(shape, pass);
+            applyModelViewData(shape, camera);
+            glErrorCheck("ShaderState::setShaderConstants QUADPANEL");
+            break;
+        case ShaderType::CUSTOM: setCustomShaderConstants(shape, camera, pass); break;
+        default:
+            // 21 to 25 and anything outside the table have no program to feed.
+            break;
+    }
+}
+
+void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {
+    const uint32_t flags = customFlags;
+    if (flags & CUSTOM_TEXTURE0) applyTextureData(shape, pass);
+    if (flags & CUSTOM_TEXTURE1) applyTexture1Data(shape, pass);
+    if (flags & CUSTOM_TEXTURE2) applyTexture2Data(shape, pass);
+    if (flags & CUSTOM_TEXTURE3) applyTexture3Data(shape, pass);
+    if ((flags & CUSTOM_MV_MATRIX) && camera != nullptr) {
+        const matrix4x4 mv = modelView(shape, camera);
+        glUniformMatrix4fv(mvMatrixLoc, 1, GL_FALSE, mv.m);
+        // The normal matrix is derived from the model-view one, so it comes only with it.
+        if (flags & CUSTOM_MVIT_MATRIX) {
+            glUniformMatrix3fv(mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
+        }
+    }
+    if (flags & CUSTOM_MATERIAL) applyMaterialData(shape, pass);
+    if ((flags & CUSTOM_EYE_POSITION) && camera != nullptr) {
+        glUniform3fv(eyePositionLoc, 1, eyeWorldPosition(camera));
+    }
+    if (flags & CUSTOM_LIGHTING) applyLightData(shape, camera, pass);
+    // The matrix and eye sends have no check of their own; an error they raised must surface
+    // here, not be taken for the first custom uniform's and disable it.
+    glErrorCheck("ShaderState::setCustomShaderConstants");
+    applyCustomUniforms();
+}
+
+// ---------------------------------------------------------------- texture steps
+
+void ShaderState::applyTextureData(Shape3D* shape, int pass) {
+    Texture2DState* texture = textureIn(shape, STATE_TEXTURE0, pass);
+    if (texture == nullptr) return;
+    if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
+    bindToUnit(sampler0Loc, 0, texture);
+    // Location 0 is a real location: only -1 means absent.
+    if (tile0Loc != -1) glUniform2f(tile0Loc, texture->getTileFactorx(), texture->getTileFactory());
+    glErrorCheck("ShaderState::applyTextureData");
+}
+
+void ShaderState::applyTexture1Data(Shape3D* shape, int pass) {
+    Texture2DState* texture = textureIn(shape, STATE_TEXTURE1, pass);
+    if (texture == nullptr) return;
+    bindToUnit(sampler1Loc, 1, texture);
+    glUniform2f(tileLoc, texture->getTileFactorx(), texture->getTileFactory());
+    if (shadowOffsetLoc != -1) {
+        glUniform2f(shadowOffsetLoc, texture->getShadowOffsetx(), texture->getShadowOffsety());
+    }
+    glErrorCheck(kTexture1Check);
+}
+
+void ShaderState::applyTexture2Data(Shape3D* shape, int pass) {
+    Texture2DState* texture = textureIn(shape, STATE_TEXTURE2, pass);
+    if (texture == nullptr) return;
+    bindToUnit(sampler2Loc, 2, texture);
+    if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
+    glUniform2f(tileLoc, texture->getTileFactorx(), texture->getTileFactory());
+    glErrorCheck(kTexture1Check);
+}
+
+void ShaderState::applyTexture3Data(Shape3D* shape, int pass) {
+    Texture2DState* texture = textureIn(shape, STATE_TEXTURE3, pass);
+    if (texture == nullptr) return;
+    bindToUnit(sampler3Loc, 3, texture);
+    glUniform2f(plastoOffsetLoc, texture->getSheenOffsetx(), texture->getSheenOffsety());
+    glErrorCheck(kTexture1Check);
+}
+
+// ---------------------------------------------------------------- material and lights
+
+void ShaderState::applyMaterialData(Shape3D* shape, int pass) {
+    const auto* material = static_cast<MaterialState*>(shape->getState(STATE_MATERIAL, pass));
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float* ambient = kWhite;
+    const float* specular = kWhite;
+    float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float shininess = 1.0f;
+    if (material != nullptr) {
+        ambient = material->getAmbientColor();
+        specular = material->getSpecularColor();
+        const float* d = material->getDiffuseColor();
+        diffuse[0] = d[0];
+        diffuse[1] = d[1];
+        diffuse[2] = d[2];
+        diffuse[3] = material->getAlpha();
+        shininess = material->getShininess();
+    }
+    if (materialLoc != -1) {
+        // Built-in programs: their ambient colour and shininess belong to the light.
+        glUniform4fv(materialLoc, 1, diffuse);
+    } else {
+        if (ambientColorLoc != -1) glUniform3fv(ambientColorLoc, 1, ambient);
+        if (diffuseColorLoc != -1) glUniform4fv(diffuseColorLoc, 1, diffuse);
+        if (specularColorLoc != -1) glUniform3fv(specularColorLoc, 1, specular);
+        if (shininessLoc != -1) glUniform1f(shininessLoc, shininess);
+    }
+    glErrorCheck("ShaderState::applyMaterialData");
+}
+
+void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
+    const auto* lights = static_cast<LightState*>(shape->getState(STATE_LIGHTS, pass));
+    if (lights != nullptr && camera != nullptr) {
+        if (sceneAmbientColorLoc != -1) {
+            RenderTarget* target = camera->getRenderTarget();
+            if (target != nullptr) glUniform3fv(sceneAmbientColorLoc, 1, target->getAmbientColor());
+        }
+        const matrix4x4& view = *camera->getViewMatrix();
+        const int count = lights->getNumLights() < kMaxLights ? lights->getNumLights() : kMaxLights;
+        for (int i = 0; i < count; ++i) {
+            const Light* light = lights->getLight(i);
+            const int id = light->getId();
+            if (id < 0 || id >= kMaxLights) continue;
+            const LightShaderDefs& defs = lightDefs[id];
+
+            const LightType type = light->getLightType();
+            if (type == LIGHT_SPOT) {
+                if (const float* falloff = light->getFalloff()) {
+                    if (defs.falloffAngle != -1) glUniform1f(defs.falloffAngle, cosf(falloff[0]));
+                    if (defs.falloffExponent != -1) glUniform1f(defs.falloffExponent, falloff[1]);
+                }
+            }
+            if (type == LIGHT_POINT || type == LIGHT_SPOT) {
+                if (const float* attenuation = light->getAttenuation()) {
+                    if (defs.constantAttenuation != -1) {
+                        glUniform1f(defs.constantAttenuation, attenuation[0]);
+                    }
+                    if (defs.linearAttenuation != -1) {
+                        glUniform1f(defs.linearAttenuation, attenuation[1]);
+                    }
+                    if (defs.quadraticAttenuation != -1) {
+                        glUniform1f(defs.quadraticAttenuation, attenuation[2]);
+                    }
+                }
+            } else if (type != LIGHT_DIRECTIONAL) {
+                continue;
+            }
+
+            if (defs.direction != -1) {
+                const vector4 d = transform(view, light->getWorldDirection(), 0.0f);
+                const float length = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w);
+                const float scale = length != 0.0f ? 1.0f / length : 1.0f;
+                // Towards the light, not along its beam.
+                glUniform3f(defs.direction, -d.x * scale, -d.y * scale, -d.z * scale);
+            }
+            if (defs.position != -1) {
+                const vector4 p = transform(view, light->getWorldPosition(), 1.0f);
+                glUniform4f(defs.position, p.x, p.y, p.z, 1.0f);
+            }
+            if (defs.direction != -1 || defs.position != -1) {
+                glUniform3fv(defs.color, 1, light->getColor());
+                if (materialLoc != -1) {
+                    glUniform3fv(ambientColorLoc, 1, light->getAmbientColor());
+                    glUniform1f(shininessLoc, light->getSpecCoef());
+                }
+            }
+            if (defs.visible != -1) glUniform1i(defs.visible, light->isVisible() ? 1 : 0);
+        }
+    }
+    glErrorCheck("ShaderState::applyLightData");
+}
+
+// ---------------------------------------------------------------- matrices
+
+void ShaderState::applyModelViewData(Shape3D* shape, Camera* camera) {
+    if (camera == nullptr) return;
+    const matrix4x4 mv = modelView(shape, camera);
+    glUniformMatrix4fv(mvMatrixLoc, 1, GL_FALSE, mv.m);
+    glUniformMatrix3fv(mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
+    glUniform3fv(eyePositionLoc, 1, eyeWorldPosition(camera));
+}
+
+void ShaderState::applyEnvMapData(Shape3D* shape, Camera* camera, int pass) {
+    const matrix3x3 model(*shape->getWorldTransform());
+    glUniformMatrix3fv(modelMatrixLoc, 1, GL_FALSE, model.m);
+    if (camera == nullptr) return;
+    const vector3 light = getLightData(shape, pass);
+    const matrix4x4 inverseViewProjection = camera->getViewProjectionMatrix()->inverse();
+    const vector4 eye = transform(inverseViewProjection, light, 0.0f);
+    glUniform3f(eyePosModelLoc, eye.x, eye.y, eye.z);
+}
+
+vector3 ShaderState::getLightData(Shape3D* shape, int pass) {
+    const auto* lights = static_cast<LightState*>(shape->getState(STATE_LIGHTS, pass));
+    if (lights == nullptr || lights->getNumLights() != 1) return vector3{0.0f, 0.0f, 0.0f};
+    const Light* light = lights->getLight(0);
+    const LightType type = light->getLightType();
+    if (type != LIGHT_DIRECTIONAL && type != LIGHT_POINT && type != LIGHT_SPOT) {
+        return vector3{0.0f, 0.0f, 0.0f};
+    }
+    return light->getWorldPosition();
+}
