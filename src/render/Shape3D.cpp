@@ -162,8 +162,9 @@ float* Shape3D::getBoneTransform(int batch) const {
     return mHasBones ? mBoneTransforms[batch] : nullptr;
 }
 
+// Palettes may come without their inverse transposes (unlit skinning needs none).
 float* Shape3D::getBoneTransformIT(int batch) const {
-    return mHasBones ? mBoneTransformsIT[batch] : nullptr;
+    return mHasBones && mBoneTransformsIT != nullptr ? mBoneTransformsIT[batch] : nullptr;
 }
 
 void Shape3D::setBoneTransforms(float** palettes, float** inverseTransposePalettes) {

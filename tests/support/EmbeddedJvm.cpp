@@ -1,5 +1,7 @@
 #include "support/EmbeddedJvm.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +36,20 @@ JavaVM* createVm() {
     }
     return vm;
 }
+
+// Shuts the VM down once the tests are over: the leak checker then stops a process whose VM
+// threads have ended, rather than racing them (it crashed doing so now and then).
+class JvmShutdown : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (sVm == nullptr) return;
+        sVm->DestroyJavaVM();
+        sVm = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const sJvmShutdown =
+    ::testing::AddGlobalTestEnvironment(new JvmShutdown);
 
 }  // namespace
 
