@@ -1,0 +1,90 @@
+package com.veltrano.lumenx.android.renderer;
+
+import android.graphics.Bitmap;
+
+/**
+ * A texture that samples shared image memory directly: draw into the memory through the bitmap
+ * of {@link #lockBitmap} and hand it back with {@link #unlockBitmap}; the texture shows the new
+ * pixels without an upload. Order CPU and GPU access with {@link #addFence} after GPU work on
+ * the memory has been issued and {@link #waitForFence} before the CPU touches it.
+ *
+ * <p>On the GL thread: construct, {@link #setLive} true, {@link #bindImage}; hand {@link
+ * #getTextureHandle} to the texture states that sample it. {@link #destroy} makes the texture
+ * non-live and frees both native objects; stop sampling it first. Bitmap rows are bottom first,
+ * as GL stores them.
+ */
+public class Es2BitmapZeroCopyTextureImage {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    private long mMemHandle;
+    private long mTextureHandle;
+
+    /** @param opaque the memory's fourth byte is ignored and the texture samples alpha 1 */
+    public Es2BitmapZeroCopyTextureImage(int width, int height, boolean opaque) {
+        mMemHandle = initNative(width, height, opaque);
+        mTextureHandle = initNativeTextureImage();
+    }
+
+    public long getTextureHandle() {
+        return mTextureHandle;
+    }
+
+    public long getMemHandle() {
+        return mMemHandle;
+    }
+
+    public void setLive(boolean live) {
+        setLiveImpl(mTextureHandle, live);
+    }
+
+    /** Ties the live texture to the memory. */
+    public void bindImage() {
+        bindImageImpl(mMemHandle, mTextureHandle);
+    }
+
+    /** An ARGB_8888 bitmap over the rectangle of the memory, or null when refused. */
+    public Bitmap lockBitmap(int x, int y, int width, int height) {
+        return lockBitmapImpl(mMemHandle, x, y, width, height);
+    }
+
+    /** The pixels go to the GPU and the bitmap is recycled. */
+    public void unlockBitmap(Bitmap bitmap) {
+        unlockBitmapImpl(mMemHandle, bitmap);
+    }
+
+    public void addFence() {
+        addFence(mMemHandle);
+    }
+
+    public void waitForFence() {
+        waitForFence(mMemHandle);
+    }
+
+    public void destroy() {
+        setLiveImpl(mTextureHandle, false);
+        Es2CompressedTextureImage.destroyImpl(mTextureHandle);
+        deinitNative(mMemHandle);
+        mTextureHandle = 0;
+        mMemHandle = 0;
+    }
+
+    private static native long initNative(int width, int height, boolean flag);
+
+    private static native long initNativeTextureImage();
+
+    private static native void setLiveImpl(long texture, boolean live);
+
+    private static native void bindImageImpl(long mem, long texture);
+
+    private static native Bitmap lockBitmapImpl(long mem, int x, int y, int width, int height);
+
+    private static native void unlockBitmapImpl(long mem, Bitmap bitmap);
+
+    private static native void addFence(long mem);
+
+    private static native void waitForFence(long mem);
+
+    private static native void deinitNative(long mem);
+}

@@ -1,0 +1,53 @@
+package com.veltrano.lumenx.android.renderer;
+
+import java.nio.Buffer;
+
+/**
+ * A GL texture filled from compressed data (ETC1 for example) in a buffer, direct or backed by
+ * an array. Make it live on the GL thread before binding data, non-live before {@link
+ * #destroy} (destruction does not delete the texture), and hand {@link #getNativeHandle} to the
+ * texture states that sample it.
+ */
+public class Es2CompressedTextureImage {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    private long mNativeHandle;
+
+    public Es2CompressedTextureImage() {
+        mNativeHandle = initNative();
+    }
+
+    public long getNativeHandle() {
+        return mNativeHandle;
+    }
+
+    public void setLive(boolean live) {
+        setLiveImpl(mNativeHandle, live);
+    }
+
+    /**
+     * Uploads level 0 from the buffer's position; imageSize bytes must remain in it.
+     *
+     * @param internalFormat the compressed format, for example GL_ETC1_RGB8_OES (0x8D64)
+     */
+    public void bindImage(Buffer data, int imageSize, int width, int height, int internalFormat) {
+        bindImageImpl(mNativeHandle, data, imageSize, width, height, internalFormat);
+    }
+
+    public void destroy() {
+        destroyImpl(mNativeHandle);
+        mNativeHandle = 0;
+    }
+
+    private static native long initNative();
+
+    private static native void setLiveImpl(long handle, boolean live);
+
+    private static native void bindImageImpl(long handle, Buffer data, int imageSize, int width,
+            int height, int internalFormat);
+
+    /** Frees a native texture image; the zero-copy image frees its own through it. */
+    static native void destroyImpl(long handle);
+}

@@ -1,0 +1,49 @@
+package com.veltrano.lumenx.renderer.nativees2;
+
+/**
+ * A render target that draws into a framebuffer: colour into its buffer (an {@code
+ * Es2FboTextureBuffer} or {@code Es2FboBitmapBuffer}, attached with the buffer's {@code
+ * attachTo}), depth into a 16-bit buffer of its own. Attach the buffer first, then size the
+ * target, attach a camera and make the target live on the GL thread (directly or through the
+ * camera's {@code setLive}). Frames are framed through the camera. There is no way to destroy a
+ * target; make it non-live to release its GL objects.
+ */
+public class Es2FboRenderTarget extends Es2RenderTarget {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    public Es2FboRenderTarget() {
+        super(initNative());
+    }
+
+    /** true builds the framebuffer and the buffer's storage, false releases them. */
+    public void setLive(boolean live) {
+        setLiveImpl(mNativeHandle, live);
+    }
+
+    /** On a live target the storage is redefined at the new size at once. */
+    public void setSize(int width, int height) {
+        setSizeImpl(mNativeHandle, width, height);
+    }
+
+    /** Binds the framebuffer and clears it; {@link Es2Camera#preDraw} does the same. */
+    public void preDraw() {
+        preDrawImpl(mNativeHandle);
+    }
+
+    /** Finishes the frame and rebinds the window; {@link Es2Camera#postDraw} does the same. */
+    public void postDraw() {
+        postDrawImpl(mNativeHandle);
+    }
+
+    private static native long initNative();
+
+    private static native void setLiveImpl(long handle, boolean live);
+
+    private static native void setSizeImpl(long handle, int width, int height);
+
+    private static native void preDrawImpl(long handle);
+
+    private static native void postDrawImpl(long handle);
+}

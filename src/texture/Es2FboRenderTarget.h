@@ -1,0 +1,57 @@
+// A render target that draws into a framebuffer object: colour into its Es2FboBuffer (not
+// owned), depth into a 16-bit renderbuffer of its own. The framebuffer and the depth buffer
+// exist while the target is live; the buffer's storage is made live with them.
+//
+// The target is made live by the managed side (setLiveImpl) and by its camera's setLive;
+// whichever comes second finds it live and builds nothing more. Resizing a live target
+// redefines the colour and depth storage at the new size straight away, so that the camera's
+// viewport, the storage and every read-back agree. The buffer is attached before the target is
+// sized or made live, and cannot be swapped while the target is live.
+//
+// Without a buffer, setLive, setSize, preDraw and postDraw log and do nothing; so does preDraw
+// without a camera or on a target that is not live (it would otherwise draw into the window).
+#pragma once
+
+#include <GLES2/gl2.h>
+#include <jni.h>
+
+#include "bridge/Handle.h"
+#include "render/RenderTarget.h"
+
+class Es2FboBuffer;
+
+class Es2FboRenderTarget : public RenderTarget {
+public:
+    Es2FboRenderTarget() = default;
+
+    void preDraw() override;
+    void postDraw() override;
+    void setSize(int width, int height) override;
+    void setLive(bool live) override;
+
+    void setBuffer(Es2FboBuffer* buffer);
+    Es2FboBuffer* getBuffer() const { return mBuffer; }
+
+    bool isLive() const { return mLive; }
+    GLuint getFramebuffer() const { return mFramebuffer; }
+    GLuint getDepthBuffer() const { return mDepthBuffer; }
+
+    // The log name of a glCheckFramebufferStatus result other than complete.
+    static const char* statusName(GLenum status);
+
+private:
+    void build();
+    void defineDepthStorage(const char* bindLabel, const char* storageLabel);
+    void attachAndCheck(const char* attachLabel);
+
+    GLuint mDepthBuffer = 0;
+    Es2FboBuffer* mBuffer = nullptr;  // not owned
+    GLuint mFramebuffer = 0;
+    bool mLive = false;
+};
+
+// Target handles hold the RenderTarget base address (as every target's initNative returns it),
+// so that the Es2RenderTarget natives and the camera read them; this is the way back.
+inline Es2FboRenderTarget* fboTargetFromHandle(jlong handle) {
+    return static_cast<Es2FboRenderTarget*>(fromHandle<RenderTarget>(handle));
+}
