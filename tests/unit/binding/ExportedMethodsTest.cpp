@@ -175,6 +175,9 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_setLiveImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindImageImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_destroyImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_initNative",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_setSizeImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_setColorArrayImpl",
 };
 
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {
