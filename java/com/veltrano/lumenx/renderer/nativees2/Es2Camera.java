@@ -15,6 +15,11 @@ public class Es2Camera extends Es2Node {
         super(nativeInit());
     }
 
+    /** A peer of a native object made elsewhere (a loaded scene, say), which owns it. */
+    protected Es2Camera(long nativeHandle) {
+        super(nativeHandle);
+    }
+
     @Override
     public void destroy() {
         destroyImpl(mNativeHandle);

@@ -16,6 +16,11 @@ public class Es2Light extends Es2Node {
         super(initNative());
     }
 
+    /** A peer of a native object made elsewhere (a loaded scene, say), which owns it. */
+    protected Es2Light(long nativeHandle) {
+        super(nativeHandle);
+    }
+
     @Override
     public void destroy() {
         destroyImpl(mNativeHandle);

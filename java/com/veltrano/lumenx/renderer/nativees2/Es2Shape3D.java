@@ -6,6 +6,11 @@ public class Es2Shape3D extends Es2Node {
         super(initNative());
     }
 
+    /** A peer of a native object made elsewhere (a loaded scene, say), which owns it. */
+    protected Es2Shape3D(long nativeHandle) {
+        super(nativeHandle);
+    }
+
     public void setWorldTransformMatrix(float[] matrix) {
         setWorldTransformImpl(mNativeHandle, matrix);
     }

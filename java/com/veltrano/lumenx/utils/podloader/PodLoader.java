@@ -1,0 +1,227 @@
+package com.veltrano.lumenx.utils.podloader;
+
+import com.veltrano.lumenx.renderer.nativees2.Es2Node;
+import java.util.HashMap;
+
+/**
+ * A POD model file loaded into renderer objects: a mesh loader per mesh, a {@link PodShape} per
+ * mesh node, a {@link PodLight} per light, a {@link PodCamera} per camera and a {@link PodGroup}
+ * per node that other nodes hang below. Every object belongs to the loader and is freed by
+ * {@link #destroy}: detach them from your own nodes (and light states) first. A file that
+ * cannot be read gives a loader with no objects; every count is 0.
+ */
+public class PodLoader {
+    static {
+        System.loadLibrary("native_renderer");
+    }
+
+    /** Light types as stored in the file ({@link #getLightType}). */
+    public static final int POD_LIGHT_POINT = 0;
+    public static final int POD_LIGHT_DIRECTIONAL = 1;
+    public static final int POD_LIGHT_SPOT = 2;
+
+    private long mNativeHandle;
+    // One peer per native object, whichever way it is asked for.
+    private final HashMap<Long, Object> mPeers = new HashMap<>();
+
+    /** The model copies what it keeps; the array may be reused afterwards. */
+    public PodLoader(byte[] fileContents) {
+        mNativeHandle = init(fileContents);
+    }
+
+    public long getNativeHandle() {
+        return mNativeHandle;
+    }
+
+    public void destroy() {
+        destroy(mNativeHandle);
+        mNativeHandle = 0;
+        mPeers.clear();
+    }
+
+    public int getNumShapes() {
+        return getNumShapesImpl(mNativeHandle);
+    }
+
+    public int getNumMeshes() {
+        return getNumMeshsImpl(mNativeHandle);
+    }
+
+    public int getNumFrames() {
+        return getNumFramesImpl(mNativeHandle);
+    }
+
+    public int getNumTextures() {
+        return getNumTexturesImpl(mNativeHandle);
+    }
+
+    public int getNumGroups() {
+        return getNumGroupsImpl(mNativeHandle);
+    }
+
+    public int getNumLights() {
+        return getNumLightsImpl(mNativeHandle);
+    }
+
+    public int getNumCameras() {
+        return getNumCamerasImpl(mNativeHandle);
+    }
+
+    public int getNumMaterials() {
+        return getNumMaterialsImpl(mNativeHandle);
+    }
+
+    /** Null outside 0 .. getNumShapes() - 1 (logged). */
+    public PodShape getShape(int i) {
+        long handle = getShapePtr(mNativeHandle, i);
+        if (handle == 0) return null;
+        return (PodShape) mPeers.computeIfAbsent(handle, h -> new PodShape(h));
+    }
+
+    /** Native handle of mesh i's loader, for Es2InterleavedGeometryBuffers; 0 outside. */
+    public long getMeshLoader(int i) {
+        return getMeshLoader(mNativeHandle, i);
+    }
+
+    public PodLight getLight(int i) {
+        long handle = getLightNodeImpl(mNativeHandle, i);
+        if (handle == 0) return null;
+        return (PodLight) mPeers.computeIfAbsent(handle, h -> new PodLight(h));
+    }
+
+    /** The type as stored: POD_LIGHT_POINT, _DIRECTIONAL, _SPOT; -1 outside the scene. */
+    public int getLightType(int i) {
+        return getLightTypeImpl(mNativeHandle, i);
+    }
+
+    public PodCamera getCamera(int i) {
+        long handle = getCameraNodeImpl(mNativeHandle, i);
+        if (handle == 0) return null;
+        return (PodCamera) mPeers.computeIfAbsent(handle, h -> new PodCamera(h));
+    }
+
+    /** The group made for that node index; null when no node hangs below it. */
+    public PodGroup getGroup(int nodeIndex) {
+        return group(getGroupImpl(mNativeHandle, nodeIndex));
+    }
+
+    /** The i-th group in ascending node index. */
+    public PodGroup getGroupAt(int i) {
+        return group(getGroupAtImpl(mNativeHandle, i));
+    }
+
+    /** Null when the file gives the texture no name. */
+    public String getTextureName(int i) {
+        return getTextureName(mNativeHandle, i);
+    }
+
+    /** Re-evaluates the animated nodes; the next computeTransform brings them into place. */
+    public void setFrame(float frame) {
+        setFrameImpl(mNativeHandle, frame);
+    }
+
+    /**
+     * Writes 11 floats: ambient r, g, b, diffuse r, g, b, specular r, g, b, shininess, opacity;
+     * out stays as it was for a material outside the scene.
+     */
+    public void getMaterialData(int i, float[] out) {
+        getMaterialDataImpl(mNativeHandle, i, out);
+    }
+
+    public void getBackgroundColor(float[] out) {
+        getBackgroundColorImpl(mNativeHandle, out);
+    }
+
+    public void getAmbientColor(float[] out) {
+        getAmbientColorImpl(mNativeHandle, out);
+    }
+
+    /**
+     * For a material that blends: writes source RGB, destination RGB, source alpha, destination
+     * alpha factors, RGB and alpha operations (GL enumerants) and returns true; otherwise false,
+     * out untouched.
+     */
+    public boolean getBlendData(int i, int[] out) {
+        return getBlendDataImpl(mNativeHandle, i, out);
+    }
+
+    /**
+     * Hangs every shape, light, camera and group below the group of its parent id, or below
+     * root when it has none: the scene's own hierarchy.
+     */
+    public void attachTo(Es2Node root) {
+        for (int i = 0; i < getNumGroups(); ++i) {
+            PodGroup group = getGroupAt(i);
+            parentOf(group.getPodNode(), root).addChild(group);
+        }
+        for (int i = 0; i < getNumShapes(); ++i) {
+            PodShape shape = getShape(i);
+            parentOf(shape.getPodNode(), root).addChild(shape);
+        }
+        for (int i = 0; i < getNumLights(); ++i) {
+            PodLight light = getLight(i);
+            parentOf(light.getPodNode(), root).addChild(light);
+        }
+        for (int i = 0; i < getNumCameras(); ++i) {
+            PodCamera camera = getCamera(i);
+            parentOf(camera.getPodNode(), root).addChild(camera);
+        }
+    }
+
+    private Es2Node parentOf(PodNode node, Es2Node root) {
+        int parent = node.getParentId();
+        PodGroup group = parent < 0 ? null : getGroup(parent);
+        return group != null ? group : root;
+    }
+
+    private PodGroup group(long handle) {
+        if (handle == 0) return null;
+        return (PodGroup) mPeers.computeIfAbsent(handle, h -> new PodGroup(h));
+    }
+
+    private static native long init(byte[] fileContents);
+
+    private static native void destroy(long handle);
+
+    private static native int getNumShapesImpl(long handle);
+
+    private static native int getNumMeshsImpl(long handle);
+
+    private static native int getNumFramesImpl(long handle);
+
+    private static native int getNumTexturesImpl(long handle);
+
+    private static native int getNumGroupsImpl(long handle);
+
+    private static native int getNumLightsImpl(long handle);
+
+    private static native int getNumCamerasImpl(long handle);
+
+    private static native int getNumMaterialsImpl(long handle);
+
+    private static native long getShapePtr(long handle, int i);
+
+    private static native long getMeshLoader(long handle, int i);
+
+    private static native long getLightNodeImpl(long handle, int i);
+
+    private static native int getLightTypeImpl(long handle, int i);
+
+    private static native long getCameraNodeImpl(long handle, int i);
+
+    private static native long getGroupImpl(long handle, int nodeIndex);
+
+    private static native long getGroupAtImpl(long handle, int i);
+
+    private static native String getTextureName(long handle, int i);
+
+    private static native void setFrameImpl(long handle, float frame);
+
+    private static native void getMaterialDataImpl(long handle, int i, float[] out);
+
+    private static native void getBackgroundColorImpl(long handle, float[] out);
+
+    private static native void getAmbientColorImpl(long handle, float[] out);
+
+    private static native boolean getBlendDataImpl(long handle, int i, int[] out);
+}

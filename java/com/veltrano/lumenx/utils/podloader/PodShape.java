@@ -1,0 +1,47 @@
+package com.veltrano.lumenx.utils.podloader;
+
+import com.veltrano.lumenx.renderer.nativees2.Es2Shape3D;
+
+/**
+ * A mesh node of a loaded POD scene as a shape. Give it geometry from {@link
+ * PodLoader#getMeshLoader} of its {@link #getMeshId mesh}, states and a render manager like any
+ * other shape. The scene owns the native shape: {@link #destroy} does nothing, destroying the
+ * {@link PodLoader} frees it.
+ */
+public class PodShape extends Es2Shape3D {
+    private final PodNode mPodNode;
+
+    PodShape(long nativeHandle) {
+        super(nativeHandle);
+        mPodNode = new PodNode(getPodNodePtr(nativeHandle));
+    }
+
+    @Override
+    public void destroy() {}
+
+    public PodNode getPodNode() {
+        return mPodNode;
+    }
+
+    public int getMeshId() {
+        return getMeshIdImpl(mNativeHandle);
+    }
+
+    /** -1 for a node without material. */
+    public int getMaterialId() {
+        return getMaterialIdImpl(mNativeHandle);
+    }
+
+    /** The diffuse texture of the node's material; -1 when the node has no material. */
+    public int getTextureId() {
+        return getTextureIdImpl(mNativeHandle);
+    }
+
+    private static native long getPodNodePtr(long handle);
+
+    private static native int getMeshIdImpl(long handle);
+
+    private static native int getMaterialIdImpl(long handle);
+
+    private static native int getTextureIdImpl(long handle);
+}

@@ -1,0 +1,185 @@
+#include "pod/PodScene.h"
+
+#include "bridge/Log.h"
+#include "pod/PodCamera.h"
+#include "pod/PodGroup.h"
+#include "pod/PodLight.h"
+#include "pod/PodMesh.h"
+#include "pod/PodModel.h"
+#include "pod/PodShape.h"
+
+namespace {
+
+constexpr const char* kTag = "POD";
+
+template <class T>
+T* at(const std::vector<std::unique_ptr<T>>& objects, int i, const char* what) {
+    if (i < 0 || static_cast<size_t>(i) >= objects.size()) {
+        loge_impl(kTag, "No %s %d: the scene has %zu", what, i, objects.size());
+        return nullptr;
+    }
+    return objects[i].get();
+}
+
+}  // namespace
+
+PodScene::PodScene(const char* data, int size) : mModel(new PodModel()) {
+    if (data == nullptr || size < 0 ||
+        mModel->readFromMemory(data, static_cast<unsigned int>(size)) != 0) {
+        loge_impl(kTag, "Cannot open pod file.");
+        return;
+    }
+    mLoaded = true;
+    PodModel& model = *mModel;
+    PodModel* m = mModel.get();
+    for (unsigned int i = 0; i < model.numMeshes; ++i) {
+        mMeshes.emplace_back(new PodMesh(&model.meshes[i]));
+    }
+    const unsigned int lightsEnd = model.numMeshNodes + model.numLights;
+    const unsigned int camerasEnd = lightsEnd + model.numCameras;
+    for (unsigned int i = 0; i < model.numNodes; ++i) {
+        const int index = static_cast<int>(i);
+        if (i < model.numMeshNodes) {
+            mShapes.emplace_back(new PodShape(m, index));
+        } else if (i < lightsEnd) {
+            mLights.emplace_back(new PodLight(m, index));
+        } else if (i < camerasEnd) {
+            mCameras.emplace_back(new PodCamera(m, index));
+        }
+        const int parent = model.nodes[i].parentIndex;
+        if (parent != -1 && mGroups.find(parent) == mGroups.end()) {
+            mGroups.emplace(parent, std::unique_ptr<PodGroup>(new PodGroup(m, parent)));
+        }
+    }
+    for (const std::unique_ptr<PodShape>& shape : mShapes) {
+        auto group = mGroups.find(shape->getPodId());
+        if (group == mGroups.end()) continue;
+        // The group made for the same node carries the node's transform; the shape hangs below
+        // it, so it must not apply that transform a second time.
+        shape->setParentId(group->second->getPodId());
+        shape->removeModifier(shape->getModifier());
+    }
+    for (unsigned int i = 0; i < model.numTextures; ++i) {
+        mTextureNames.push_back(model.textures[i].fileName);
+    }
+    for (const auto& entry : mGroups) mGroupArray.push_back(entry.second.get());
+}
+
+PodScene::~PodScene() {
+    mMeshes.clear();
+    mShapes.clear();
+    mGroupArray.clear();
+    mGroups.clear();
+    mLights.clear();
+    mCameras.clear();
+    mTextureNames.clear();
+    mModel.reset();
+}
+
+int PodScene::getNumFrames() const {
+    return mLoaded ? static_cast<int>(mModel->numFrames) : 0;
+}
+
+int PodScene::getNumMaterials() const {
+    return mLoaded ? static_cast<int>(mModel->numMaterials) : 0;
+}
+
+PodShape* PodScene::getShape(int i) const {
+    return at(mShapes, i, "shape");
+}
+
+PodMesh* PodScene::getMesh(int i) const {
+    return at(mMeshes, i, "mesh");
+}
+
+PodLight* PodScene::getLight(int i) const {
+    return at(mLights, i, "light");
+}
+
+PodCamera* PodScene::getCamera(int i) const {
+    return at(mCameras, i, "camera");
+}
+
+PodGroup* PodScene::getGroup(int nodeIndex) const {
+    auto found = mGroups.find(nodeIndex);
+    return found != mGroups.end() ? found->second.get() : nullptr;
+}
+
+PodGroup* PodScene::getGroupAt(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= mGroupArray.size()) {
+        loge_impl(kTag, "No group %d: the scene has %zu", i, mGroupArray.size());
+        return nullptr;
+    }
+    return mGroupArray[i];
+}
+
+const char* PodScene::getTextureName(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= mTextureNames.size()) {
+        loge_impl(kTag, "No texture %d: the scene has %zu", i, mTextureNames.size());
+        return nullptr;
+    }
+    return mTextureNames[i];
+}
+
+int PodScene::getLightType(int i) const {
+    const PodLight* light = getLight(i);
+    return light != nullptr ? static_cast<int>(light->getPodLightType()) : -1;
+}
+
+const PodMaterialData* PodScene::material(int i, const char* operation) const {
+    if (!mLoaded || i < 0 || static_cast<unsigned int>(i) >= mModel->numMaterials) {
+        loge_impl(kTag, "%s: no material %d: the scene has %d", operation, i, getNumMaterials());
+        return nullptr;
+    }
+    return &mModel->materials[i];
+}
+
+bool PodScene::getMaterialData(int i, float out[11]) const {
+    const PodMaterialData* m = material(i, "getMaterialData");
+    if (m == nullptr) return false;
+    for (int c = 0; c < 3; ++c) {
+        out[c] = m->ambient[c];
+        out[3 + c] = m->diffuse[c];
+        out[6 + c] = m->specular[c];
+    }
+    out[9] = m->shininess;
+    out[10] = m->opacity;
+    return true;
+}
+
+bool PodScene::getBlendData(int i, int out[6]) const {
+    const PodMaterialData* m = material(i, "getBlendData");
+    if (m == nullptr || m->flags != 1) return false;
+    out[0] = static_cast<int>(m->blendSrcRgb);
+    out[1] = static_cast<int>(m->blendDstRgb);
+    out[2] = static_cast<int>(m->blendSrcAlpha);
+    out[3] = static_cast<int>(m->blendDstAlpha);
+    out[4] = static_cast<int>(m->blendOpRgb);
+    out[5] = static_cast<int>(m->blendOpAlpha);
+    return true;
+}
+
+void PodScene::getBackgroundColor(float out[3]) const {
+    for (int c = 0; c < 3; ++c) out[c] = mModel->backgroundColor[c];
+}
+
+void PodScene::getAmbientColor(float out[3]) const {
+    for (int c = 0; c < 3; ++c) out[c] = mModel->ambientColor[c];
+}
+
+void PodScene::setFrame(float frame) {
+    if (!mLoaded) return;
+    mModel->setFrame(frame);
+    for (const std::unique_ptr<PodShape>& shape : mShapes) {
+        if (shape->hasAnimation()) shape->updateTransform();
+    }
+    for (PodGroup* group : mGroupArray) {
+        if (group->hasAnimation()) group->updateTransform();
+    }
+    for (const std::unique_ptr<PodLight>& light : mLights) {
+        if (light->hasAnimation()) light->updateTransform();
+    }
+    for (const std::unique_ptr<PodCamera>& camera : mCameras) {
+        if (camera->hasAnimation()) camera->updateTransform();
+    }
+}

@@ -1,0 +1,87 @@
+// A POD file read into a PodModel and turned into renderer objects: a PodMesh per mesh, a
+// PodShape per mesh node, a PodLight per light, a PodCamera per camera, and a PodGroup per node
+// index that is the parent of another node. The managed side enumerates them (PodLoader),
+// builds the hierarchy from the parent ids, and drives the animation with setFrame.
+//
+// The scene owns the model and every wrapper; destroying it destroys them all, so the managed
+// side detaches the wrappers from its own nodes and stops using their handles first. A file
+// that cannot be read leaves a scene without objects (every count 0).
+//
+// Index arguments are checked: an index outside its array is logged (tag "POD") and answered
+// with null, false or the value named below, never read.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class PodCamera;
+class PodGroup;
+class PodLight;
+class PodMesh;
+class PodModel;
+class PodShape;
+struct PodMaterialData;
+
+class PodScene {
+public:
+    // data need only live through the call: the model copies what it keeps.
+    PodScene(const char* data, int size);
+    ~PodScene();
+    PodScene(const PodScene&) = delete;
+    PodScene& operator=(const PodScene&) = delete;
+
+    bool isLoaded() const { return mLoaded; }
+    PodModel* getModel() const { return mModel.get(); }
+
+    // ---- counts (0 for a scene that did not load)
+    int getNumShapes() const { return static_cast<int>(mShapes.size()); }
+    int getNumMeshes() const { return static_cast<int>(mMeshes.size()); }
+    int getNumFrames() const;
+    int getNumTextures() const { return static_cast<int>(mTextureNames.size()); }
+    int getNumGroups() const { return static_cast<int>(mGroupArray.size()); }
+    int getNumLights() const { return static_cast<int>(mLights.size()); }
+    int getNumCameras() const { return static_cast<int>(mCameras.size()); }
+    int getNumMaterials() const;
+
+    // ---- objects; null for an index outside the scene
+    PodShape* getShape(int i) const;
+    PodMesh* getMesh(int i) const;
+    PodLight* getLight(int i) const;
+    PodCamera* getCamera(int i) const;
+    // The group made for a node index; null, silently, when no node has that parent.
+    PodGroup* getGroup(int nodeIndex) const;
+    // The i-th group in ascending node index.
+    PodGroup* getGroupAt(int i) const;
+    // The texture's file name; null when the file gives none, or (logged) outside the scene.
+    const char* getTextureName(int i) const;
+    // The light's type as stored in the file; -1 outside the scene.
+    int getLightType(int i) const;
+
+    // ---- materials and colours
+    // Ambient r, g, b, diffuse r, g, b, specular r, g, b, shininess, opacity; false (out
+    // untouched) outside the scene.
+    bool getMaterialData(int i, float out[11]) const;
+    // Source RGB, destination RGB, source alpha, destination alpha factors, RGB and alpha
+    // operations, when the material blends (its flags are 1); false (out untouched) otherwise.
+    bool getBlendData(int i, int out[6]) const;
+    void getBackgroundColor(float out[3]) const;
+    void getAmbientColor(float out[3]) const;
+
+    // Sets the model's frame, then re-evaluates every animated shape, group (ascending node
+    // index), light and camera; the next computeTransform carries the change into world space.
+    void setFrame(float frame);
+
+private:
+    const PodMaterialData* material(int i, const char* operation) const;
+
+    std::unique_ptr<PodModel> mModel;
+    bool mLoaded = false;
+    std::vector<std::unique_ptr<PodMesh>> mMeshes;
+    std::vector<std::unique_ptr<PodShape>> mShapes;
+    std::vector<PodGroup*> mGroupArray;
+    std::vector<std::unique_ptr<PodLight>> mLights;
+    std::vector<std::unique_ptr<PodCamera>> mCameras;
+    std::map<int, std::unique_ptr<PodGroup>> mGroups;
+    std::vector<const char*> mTextureNames;
+};
