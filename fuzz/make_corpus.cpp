@@ -1,0 +1,611 @@
+// Writes the seed corpus of PodReaderFuzzer with PodWriter: small scenes that between them use
+// every block the reader reads, each one a file the reader accepts (checked here, so that a
+// seed the reader refuses is an error, not a silently useless seed). Also writes a libFuzzer
+// dictionary of the block tags.
+//
+//   make_corpus SEED_DIR DICTIONARY_FILE
+//
+// Real values are multiples of 1/64 so that the fixed-point copies hold them exactly.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "pod/PodModel.h"
+#include "pod/PodSceneData.h"
+#include "pod/PodTags.h"
+#include "pod/PodWriter.h"
+
+namespace {
+
+// ---------------------------------------------------------------- calloc'd scene arrays
+
+template <class T>
+T* carray(const std::vector<T>& values) {
+    T* p = static_cast<T*>(std::calloc(values.empty() ? 1 : values.size(), sizeof(T)));
+    if (p == nullptr) {
+        std::fprintf(stderr, "make_corpus: out of memory\n");
+        std::exit(1);
+    }
+    if (!values.empty()) std::memcpy(p, values.data(), values.size() * sizeof(T));
+    return p;
+}
+template <class T>
+T* carray(std::initializer_list<T> values) {
+    return carray(std::vector<T>(values));
+}
+template <class T>
+unsigned char* bytesOf(std::initializer_list<T> values) {
+    return reinterpret_cast<unsigned char*>(carray(values));
+}
+template <class T>
+unsigned char* bytesOf(const std::vector<T>& values) {
+    return reinterpret_cast<unsigned char*>(carray(values));
+}
+char* cstring(const char* s) {
+    return carray(std::vector<char>(s, s + std::strlen(s) + 1));
+}
+unsigned char* offset(uintptr_t o) {
+    return reinterpret_cast<unsigned char*>(o);
+}
+
+// ---------------------------------------------------------------- scene parts
+
+// A node channel: keys (static value or one per frame), and an optional index array.
+struct KeySpec {
+    std::vector<float> keys;
+    std::vector<int> index;
+    bool animated = false;
+};
+
+struct NodeSpec {
+    int index = -1;
+    const char* name = nullptr;
+    int material = -1;
+    int parent = -1;
+    KeySpec position, rotation, scale, matrix;
+};
+
+// Collects a scene's parts; nodes are added in the scene's node order (mesh nodes, then one
+// per light, then one per camera, then the rest).
+struct SceneSpec {
+    unsigned int numFrames = 0;
+    bool fixedPoint = false;
+    std::vector<PodMeshData> meshes;
+    std::vector<NodeSpec> nodes;
+    unsigned int numMeshNodes = 0;
+    std::vector<PodLightData> lights;
+    std::vector<PodCameraData> cameras;
+    std::vector<const char*> textures;
+    std::vector<PodMaterialData> materials;
+};
+
+void fillKeys(const KeySpec& spec, unsigned int flag, float*& keys, int*& index,
+              unsigned int& flags) {
+    if (spec.keys.empty()) return;
+    keys = carray(spec.keys);
+    if (!spec.index.empty()) index = carray(spec.index);
+    if (spec.animated) flags |= flag;
+}
+
+// The scene as PodWriter takes it; free with podFreeScene.
+PodSceneData build(const SceneSpec& spec) {
+    PodSceneData s;
+    std::memset(&s, 0, sizeof s);
+    s.flags = spec.fixedPoint ? kPodSceneFixedPoint : 0;
+    s.numFrames = spec.numFrames;
+    const float background[3] = {0.25f, 0.5f, 0.75f}, ambient[3] = {0.125f, 0.0625f, 1.0f};
+    std::memcpy(s.backgroundColor, background, sizeof background);
+    std::memcpy(s.ambientColor, ambient, sizeof ambient);
+
+    s.numMeshes = unsigned(spec.meshes.size());
+    if (s.numMeshes > 0) s.meshes = carray(spec.meshes);
+    s.numLights = unsigned(spec.lights.size());
+    if (s.numLights > 0) s.lights = carray(spec.lights);
+    s.numCameras = unsigned(spec.cameras.size());
+    if (s.numCameras > 0) s.cameras = carray(spec.cameras);
+    s.numMaterials = unsigned(spec.materials.size());
+    if (s.numMaterials > 0) s.materials = carray(spec.materials);
+    s.numTextures = unsigned(spec.textures.size());
+    if (s.numTextures > 0) {
+        s.textures = carray(std::vector<PodTextureData>(s.numTextures));
+        for (unsigned int i = 0; i < s.numTextures; ++i) {
+            s.textures[i].fileName = cstring(spec.textures[i]);
+        }
+    }
+
+    s.numNodes = unsigned(spec.nodes.size());
+    s.numMeshNodes = spec.numMeshNodes;
+    if (s.numNodes > 0) s.nodes = carray(std::vector<PodNodeData>(s.numNodes));
+    for (unsigned int i = 0; i < s.numNodes; ++i) {
+        const NodeSpec& n = spec.nodes[i];
+        PodNodeData& d = s.nodes[i];
+        d.index = n.index;
+        if (n.name != nullptr) d.name = cstring(n.name);
+        d.materialIndex = n.material;
+        d.parentIndex = n.parent;
+        fillKeys(n.position, POD_ANIM_POSITION, d.position, d.positionIndex, d.animationFlags);
+        fillKeys(n.rotation, POD_ANIM_ROTATION, d.rotation, d.rotationIndex, d.animationFlags);
+        fillKeys(n.scale, POD_ANIM_SCALE, d.scale, d.scaleIndex, d.animationFlags);
+        fillKeys(n.matrix, POD_ANIM_MATRIX, d.matrix, d.matrixIndex, d.animationFlags);
+    }
+    return s;
+}
+
+constexpr unsigned int kSkinVertexBytes = 44;  // position, normal, uv, 4 bone indices, 2 weights
+
+// Interleaved, triangle list, 16-bit indices, two bone batches over bones firstBone..+2.
+PodMeshData skinnedMesh(int firstBone) {
+    PodMeshData m;
+    podInitMesh(m);
+    m.numVertices = 6;
+    m.numFaces = 4;
+    m.numUvSets = 1;
+    m.unpackMatrix[0] = 2.0f;
+    m.unpackMatrix[12] = 0.5f;
+    std::vector<unsigned char> bytes(6 * kSkinVertexBytes);
+    for (unsigned int v = 0; v < 6; ++v) {
+        unsigned char* p = bytes.data() + v * kSkinVertexBytes;
+        const float fv = float(v);
+        const float attributes[8] = {fv, fv * 0.5f, -fv, 0.0f, 0.0f, 1.0f, fv / 8, 1 - fv / 8};
+        std::memcpy(p, attributes, sizeof attributes);
+        const unsigned char bones[4] = {0, 1, 2, 0};
+        std::memcpy(p + 32, bones, 4);
+        const float weights[2] = {0.75f, 0.25f};
+        std::memcpy(p + 36, weights, 8);
+    }
+    m.interleaved = carray(bytes);
+    m.positions = {POD_TYPE_FLOAT, 3, kSkinVertexBytes, offset(0)};
+    m.normals = {POD_TYPE_FLOAT, 3, kSkinVertexBytes, offset(12)};
+    m.uvs = carray<PodChannel>({{POD_TYPE_FLOAT, 2, kSkinVertexBytes, offset(24)}});
+    m.boneIndices = {POD_TYPE_UNSIGNED_BYTE, 4, kSkinVertexBytes, offset(32)};
+    m.boneWeights = {POD_TYPE_FLOAT, 2, kSkinVertexBytes, offset(36)};
+    m.faces = {POD_TYPE_UNSIGNED_SHORT, 1, 2,
+               bytesOf<uint16_t>({0, 1, 2, 2, 1, 3, 3, 4, 5, 5, 4, 0})};
+    m.numBatches = 2;
+    m.maxBonesPerBatch = 3;
+    m.batchBones =
+        carray<int>({firstBone, firstBone + 1, 0, firstBone, firstBone + 1, firstBone + 2});
+    m.batchBoneCounts = carray<int>({2, 3});
+    m.batchOffsets = carray<int>({0, 2});
+    return m;
+}
+
+// Own data per channel, two strips, 32-bit indices, two texture-coordinate sets, colours.
+PodMeshData stripMesh() {
+    PodMeshData m;
+    podInitMesh(m);
+    m.numVertices = 5;
+    m.numFaces = 3;
+    m.numStrips = 2;
+    m.stripLengths = carray<unsigned int>({2, 1});
+    m.faces = {POD_TYPE_INT, 1, 4, bytesOf<uint32_t>({0, 1, 2, 3, 2, 3, 4})};
+    std::vector<float> positions, normals, tangents, binormals, uv0;
+    for (int v = 0; v < 5; ++v) {
+        positions.insert(positions.end(), {float(v), float(v * v), 0.25f});
+        normals.insert(normals.end(), {0.0f, 1.0f, 0.0f});
+        tangents.insert(tangents.end(), {1.0f, 0.0f, 0.0f});
+        binormals.insert(binormals.end(), {0.0f, 0.0f, float(v)});
+        uv0.insert(uv0.end(), {float(v) / 4, 0.5f});
+    }
+    m.positions = {POD_TYPE_FLOAT, 3, 12, bytesOf(positions)};
+    m.normals = {POD_TYPE_FLOAT, 3, 12, bytesOf(normals)};
+    m.tangents = {POD_TYPE_FLOAT, 3, 12, bytesOf(tangents)};
+    m.binormals = {POD_TYPE_FLOAT, 3, 12, bytesOf(binormals)};
+    m.numUvSets = 2;
+    m.uvs = carray<PodChannel>({{POD_TYPE_FLOAT, 2, 8, bytesOf(uv0)},
+                                {POD_TYPE_UNSIGNED_SHORT_NORM, 2, 4,
+                                 bytesOf<uint16_t>({1, 2, 3, 4, 5, 6, 7, 8, 9, 65535})}});
+    m.colors = {POD_TYPE_PACKED_4_A, 1, 4,
+                bytesOf<uint32_t>({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u, 0u})};
+    return m;
+}
+
+// The strip mesh with a bone batch: batches draw ranges of the triangle list, so the index
+// data holds the whole list (9 indices), more than the strips use (7).
+PodMeshData skinnedStripMesh(int firstBone) {
+    PodMeshData m = stripMesh();
+    std::free(m.faces.data);
+    m.faces.data = bytesOf<uint32_t>({0, 1, 2, 3, 2, 3, 4, 0, 1});
+    m.boneIndices = {POD_TYPE_UNSIGNED_BYTE, 1, 1, bytesOf<uint8_t>({0, 1, 0, 1, 0})};
+    m.numBatches = 1;
+    m.maxBonesPerBatch = 2;
+    m.batchBones = carray<int>({firstBone, firstBone + 1});
+    m.batchBoneCounts = carray<int>({2});
+    m.batchOffsets = carray<int>({0});
+    return m;
+}
+
+// Own data, drawn without index data; positions as shorts, normals as normalised bytes.
+PodMeshData unindexedMesh() {
+    PodMeshData m;
+    podInitMesh(m);
+    m.numVertices = 3;
+    m.numFaces = 1;
+    m.positions = {POD_TYPE_SHORT, 3, 6, bytesOf<int16_t>({0, 0, 0, 64, 0, 0, 0, 64, 0})};
+    m.normals = {POD_TYPE_BYTE_NORM, 3, 4,
+                 bytesOf<uint8_t>({0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0})};
+    return m;
+}
+
+// Interleaved with 32-bit indices and a stride larger than its channels (padding).
+PodMeshData paddedInterleavedMesh() {
+    PodMeshData m;
+    podInitMesh(m);
+    m.numVertices = 4;
+    m.numFaces = 2;
+    constexpr unsigned int kBytes = 20;
+    std::vector<unsigned char> bytes(4 * kBytes);
+    for (unsigned int v = 0; v < 4; ++v) {
+        const float p[3] = {float(v & 1), float(v >> 1), 0.0f};
+        std::memcpy(bytes.data() + v * kBytes, p, sizeof p);
+        const uint32_t color = 0xFF000000u | (v * 0x40u);
+        std::memcpy(bytes.data() + v * kBytes + 12, &color, 4);
+    }
+    m.interleaved = carray(bytes);
+    m.positions = {POD_TYPE_FLOAT, 3, kBytes, offset(0)};
+    m.colors = {POD_TYPE_UNSIGNED_BYTE_NORM, 4, kBytes, offset(12)};
+    m.faces = {POD_TYPE_INT, 1, 4, bytesOf<uint32_t>({0, 1, 2, 2, 1, 3})};
+    return m;
+}
+
+PodMaterialData material(const char* name) {
+    PodMaterialData m;
+    podInitMaterial(m);
+    m.name = cstring(name);
+    m.opacity = 1.0f;
+    m.diffuse[0] = m.diffuse[1] = m.diffuse[2] = 0.75f;
+    return m;
+}
+
+PodMaterialData blendedMaterial() {
+    PodMaterialData m = material("skin");
+    m.diffuseTexture = 0;
+    m.ambientTexture = 1;
+    m.specularColorTexture = 0;
+    m.specularLevelTexture = 1;
+    m.bumpTexture = 1;
+    m.emissiveTexture = 0;
+    m.glossinessTexture = 1;
+    m.opacityTexture = 0;
+    m.reflectionTexture = 1;
+    m.refractionTexture = 7;
+    m.opacity = 0.5f;
+    m.shininess = 16.0f;
+    m.effectFile = cstring("skin.pfx");
+    m.effectName = cstring("Skin");
+    m.blendSrcRgb = 0x302;
+    m.blendSrcAlpha = 1;
+    m.blendDstRgb = 0x303;
+    m.blendDstAlpha = 0x303;
+    m.blendOpRgb = 0x8006;
+    m.blendOpAlpha = 0x800A;
+    const float blend[8] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f, 0.5f, 0.25f, 0.0f};
+    std::memcpy(m.blendColor, blend, 16);
+    std::memcpy(m.blendFactor, blend + 4, 16);
+    m.flags = 1;
+    return m;
+}
+
+KeySpec staticKey(std::initializer_list<float> k) {
+    KeySpec s;
+    s.keys = k;
+    return s;
+}
+KeySpec animatedKeys(std::initializer_list<float> k, std::initializer_list<int> index = {}) {
+    KeySpec s;
+    s.keys = k;
+    s.index = index;
+    s.animated = true;
+    return s;
+}
+
+NodeSpec node(int index, const char* name, int material, int parent) {
+    NodeSpec n;
+    n.index = index;
+    n.name = name;
+    n.material = material;
+    n.parent = parent;
+    return n;
+}
+
+// Three bones in a chain from bone (index first), with rotation keys without an index array,
+// a static position, and position keys with an index array; frames = 3.
+void addBones(SceneSpec& s, int first) {
+    NodeSpec b0 = node(-1, "bone0", -1, -1);
+    b0.rotation = animatedKeys({0, 0, 0, 1, 0.25f, 0, 0, 0.96875f, 0.375f, 0, 0, 0.9375f});
+    NodeSpec b1 = node(-1, "bone1", -1, first);
+    b1.position = staticKey({0.0f, 1.0f, 0.0f});
+    NodeSpec b2 = node(-1, "bone2", -1, first + 1);
+    b2.position = animatedKeys({0, 0, 0, 1, 0, 0}, {0, 3, 3});
+    s.nodes.push_back(b0);
+    s.nodes.push_back(b1);
+    s.nodes.push_back(b2);
+}
+
+// ---------------------------------------------------------------- the seeds
+
+SceneSpec skinned(bool fixedPoint) {
+    SceneSpec s;
+    s.fixedPoint = fixedPoint;
+    s.numFrames = 3;
+    s.meshes.push_back(skinnedMesh(1));
+    s.numMeshNodes = 1;
+    s.nodes.push_back(node(0, "body", 0, -1));
+    addBones(s, 1);
+    s.materials.push_back(material("plain"));
+    return s;
+}
+
+SceneSpec strips() {
+    SceneSpec s;
+    s.meshes.push_back(stripMesh());
+    s.meshes.push_back(unindexedMesh());
+    s.numMeshNodes = 2;
+    NodeSpec plate = node(0, "plate", 0, -1);
+    plate.position = staticKey({1.0f, 2.0f, 3.0f});
+    s.nodes.push_back(plate);
+    s.nodes.push_back(node(1, "tri", -1, 0));
+    s.materials.push_back(material("plate"));
+    s.textures.push_back("plate.pvr");
+    return s;
+}
+
+SceneSpec skinnedStrips() {
+    SceneSpec s;
+    s.numFrames = 3;
+    s.meshes.push_back(skinnedStripMesh(1));
+    s.numMeshNodes = 1;
+    s.nodes.push_back(node(0, "strip body", -1, -1));
+    addBones(s, 1);
+    return s;
+}
+
+// Every node channel, with and without index arrays, over a parent chain.
+SceneSpec animation(bool fixedPoint) {
+    SceneSpec s;
+    s.fixedPoint = fixedPoint;
+    s.numFrames = 4;
+    NodeSpec rig = node(-1, "rig", -1, -1);
+    rig.position = animatedKeys({0, 0, 0, 1, 0.5f, 0, 2, 1, 0, 3, 1.5f, 0});
+    rig.rotation =
+        animatedKeys({0, 0, 0.5f, 0.875f, 0, 0, 0.375f, 0.9375f, 0, 0, 0.25f, 0.96875f, 0, 0, 0, 1},
+                     {12, 8, 4, 0});
+    rig.scale = staticKey({2, 2, 2, 0, 0, 0, 0});
+    NodeSpec scaled = node(-1, "scaled", -1, 0);
+    scaled.scale = animatedKeys({1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 0, 0, 0, 0}, {0, 7, 7, 0});
+    NodeSpec dummy = node(-1, "dummy", -1, 1);
+    std::vector<float> matrices(48, 0.0f);
+    for (int d = 0; d < 4; ++d) {
+        matrices[5 * d] = 1.0f;
+        matrices[16 + 5 * d] = 1.0f;
+        matrices[32 + 5 * d] = d < 3 ? 2.0f : 1.0f;
+    }
+    matrices[16 + 12] = 1.0f;
+    matrices[16 + 13] = 2.0f;
+    dummy.matrix.keys = matrices;
+    dummy.matrix.index = {0, 16, 32, 16};
+    dummy.matrix.animated = true;
+    NodeSpec spinner = node(-1, "spinner", -1, 2);
+    spinner.rotation = animatedKeys({0, 0, 0, 1, 0, 0.5f, 0, 0.875f, 0, 0.75f, 0, 0.6875f, 0, -1, 0,
+                                     0});  // the last key on the other hemisphere
+    NodeSpec matrixStatic = node(-1, "fixed matrix", -1, -1);
+    std::vector<float> identity(16, 0.0f);
+    identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
+    identity[12] = 4.0f;
+    matrixStatic.matrix.keys = identity;
+    s.nodes = {rig, scaled, dummy, spinner, matrixStatic};
+    return s;
+}
+
+// Unanimated nodes in the older static form, one animated node beside them, and a node
+// without any keys (the reader's defaults).
+SceneSpec staticTags(bool fixedPoint) {
+    SceneSpec s;
+    s.fixedPoint = fixedPoint;
+    s.numFrames = 2;
+    NodeSpec a = node(-1, "static", -1, -1);
+    a.position = staticKey({1.0f, 2.0f, 3.0f});
+    a.rotation = staticKey({0.0f, 0.5f, 0.0f, 0.875f});
+    a.scale = staticKey({2.0f, 2.0f, 2.0f, 0, 0, 0, 0});
+    NodeSpec b = node(-1, "moving", -1, 0);
+    b.position = animatedKeys({0, 0, 0, 0, 0, 4});
+    b.rotation = staticKey({0.0f, 0.0f, 0.0f, 1.0f});
+    NodeSpec c = node(-1, "bare", -1, 1);
+    NodeSpec d = node(-1, "positioned", -1, -1);
+    d.position = staticKey({0.5f, 0.25f, 0.125f});
+    s.nodes = {a, b, c, d};
+    return s;
+}
+
+SceneSpec materials() {
+    SceneSpec s;
+    s.meshes.push_back(paddedInterleavedMesh());
+    s.numMeshNodes = 2;
+    s.nodes.push_back(node(0, "quad", 0, -1));
+    s.nodes.push_back(node(0, "quad again", 5, 0));  // material index handed on as stored
+    s.materials.push_back(blendedMaterial());
+    s.materials.push_back(material("plain"));
+    PodMaterialData unnamed;
+    podInitMaterial(unnamed);
+    s.materials.push_back(unnamed);
+    s.textures = {"skin.png", "plate.pvr"};
+    return s;
+}
+
+// Point, directional and spot lights and two cameras, on animated nodes.
+SceneSpec camerasAndLights(bool fixedPoint) {
+    SceneSpec s;
+    s.fixedPoint = fixedPoint;
+    s.numFrames = 2;
+    s.lights.push_back({-1, {1.0f, 0.5f, 0.25f}, 0, 1.0f, 0.125f, 0.015625f, 0.0f, 0.0f});
+    s.lights.push_back({5, {1.0f, 1.0f, 1.0f}, 1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    s.lights.push_back({-1, {0.5f, 0.5f, 1.0f}, 2, 1.0f, 0.125f, 0.015625f, 0.75f, 2.0f});
+    s.cameras.push_back({5, 0.75f, 500.0f, 0.5f, carray<float>({0.75f, 0.8125f})});
+    s.cameras.push_back({-1, 1.0f, 100.0f, 1.0f, nullptr});
+    NodeSpec lamp = node(0, "lamp", -1, -1);
+    lamp.rotation = staticKey({0.5f, 0.0f, 0.0f, 0.875f});
+    NodeSpec sun = node(1, "sun", -1, -1);
+    sun.rotation = animatedKeys({0, 0, 0, 1, 0.5f, 0, 0, 0.875f});
+    NodeSpec spot = node(2, "spot", -1, 5);
+    spot.position = staticKey({0.0f, 4.0f, 0.0f});
+    NodeSpec eye = node(0, "eye", -1, -1);
+    eye.position = animatedKeys({0, 0, 10, 0, 1, 10});
+    NodeSpec eye2 = node(1, "eye2", -1, 0);
+    NodeSpec target = node(-1, "target", -1, -1);
+    s.nodes = {lamp, sun, spot, eye, eye2, target};
+    return s;
+}
+
+SceneSpec everything(bool fixedPoint) {
+    SceneSpec s = camerasAndLights(fixedPoint);
+    s.numFrames = 3;
+    std::free(s.cameras[0].fovKeys);  // one key per frame: one more frame here
+    s.cameras[0].fovKeys = carray<float>({0.75f, 0.8125f, 0.875f});
+    s.nodes[1].rotation = animatedKeys({0, 0, 0, 1, 0.5f, 0, 0, 0.875f, 0, 0, 0, 1});
+    s.nodes[3].position = animatedKeys({0, 0, 10, 0, 1, 10, 0, 2, 10});
+    // Mesh nodes first: the light and camera nodes move up by two.
+    for (NodeSpec& n : s.nodes) {
+        if (n.parent >= 0) n.parent += 2;
+    }
+    s.lights[1].targetIndex = 7;
+    s.cameras[0].targetIndex = 7;
+    s.meshes.push_back(skinnedMesh(8));
+    s.meshes.push_back(stripMesh());
+    s.numMeshNodes = 2;
+    s.nodes.insert(s.nodes.begin(), {node(0, "body", 0, 7), node(1, "plate", 1, 7)});
+    addBones(s, 8);
+    s.materials.push_back(blendedMaterial());
+    s.materials.push_back(material("plate"));
+    s.textures = {"skin.png", "plate.pvr"};
+    return s;
+}
+
+SceneSpec empty() {
+    return SceneSpec();
+}
+
+struct Seed {
+    const char* name;
+    SceneSpec (*make)(bool fixedPoint);
+    bool fixedPoint;
+    bool staticNodeTags;
+    bool optionBlocks;
+};
+
+const Seed kSeeds[] = {
+    {"skinned_interleaved_batches", skinned, false, false, false},
+    {"skinned_fixed_point", skinned, true, false, false},
+    {"strips_own_channels_32bit", [](bool) { return strips(); }, false, false, false},
+    {"strips_with_bone_batch", [](bool) { return skinnedStrips(); }, false, false, false},
+    {"animation_index_arrays", animation, false, false, false},
+    {"animation_fixed_point", animation, true, false, false},
+    {"static_node_tags", staticTags, false, true, false},
+    {"static_node_tags_fixed_point", staticTags, true, true, false},
+    {"materials_blend_textures", [](bool) { return materials(); }, false, false, false},
+    {"cameras_lights", camerasAndLights, false, false, true},
+    {"cameras_lights_fixed_point", camerasAndLights, true, true, false},
+    {"everything", everything, false, false, true},
+    {"everything_fixed_point_static_tags", everything, true, true, false},
+    {"empty_scene", [](bool) { return empty(); }, false, false, false},
+};
+
+bool writeFile(const std::string& path, const void* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "make_corpus: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Read back as the scene it was written from: the same counts and flags.
+bool readsBack(const PodBytes& bytes, const PodSceneData& scene) {
+    std::vector<char> exact(bytes.data(), bytes.data() + bytes.size());
+    PodModel model;
+    if (model.readFromMemory(exact.data(), unsigned(exact.size())) != 0) return false;
+    return model.numNodes == scene.numNodes && model.numMeshNodes == scene.numMeshNodes &&
+           model.numMeshes == scene.numMeshes && model.numLights == scene.numLights &&
+           model.numCameras == scene.numCameras && model.numMaterials == scene.numMaterials &&
+           model.numTextures == scene.numTextures && model.numFrames == scene.numFrames &&
+           // The reader converts a fixed-point scene and clears its flag.
+           model.flags == (scene.flags & ~kPodSceneFixedPoint);
+}
+
+// Every tag as its four little-endian bytes, and every section's end marker.
+bool writeDictionary(const std::string& path) {
+    const struct {
+        uint32_t first, last;
+        bool sections;
+    } ranges[] = {
+        {kPodVersion, kPodHistory, false},
+        {kPodBackgroundColor, kPodSceneFlags, false},
+        {kPodMatName, kPodMatFlags, false},
+        {kPodTexFileName, kPodTexFileName, false},
+        {kPodNodeIndex, kPodNodeMatrixIndex, false},
+        {kPodMeshNumVertices, kPodMeshUnpackMatrix, false},
+        {kPodLightTarget, kPodLightFalloffExponent, false},
+        {kPodCamTarget, kPodCamFovKeys, false},
+        {kPodDataType, kPodDataBytes, false},
+        {kPodScene, kPodScene, true},
+        {kPodCamera, kPodMaterial, true},
+        {kPodMeshFaces, kPodMeshFaces, true},
+        {kPodMeshPositions, kPodMeshBoneWeights, true},
+    };
+    std::string text;
+    char line[64];
+    for (const auto& r : ranges) {
+        for (uint32_t tag = r.first; tag <= r.last; ++tag) {
+            const uint32_t v = r.sections ? (tag | kPodEndBit) : tag;
+            std::snprintf(line, sizeof line, "\"\\x%02X\\x%02X\\x%02X\\x%02X\"\n", v & 0xFF,
+                          (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+            text += line;
+        }
+    }
+    text += "\"AB.POD.2.0\\x00\"\n";
+    return writeFile(path, text.data(), text.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SEED_DIR DICTIONARY_FILE\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    int failures = 0;
+    for (const Seed& seed : kSeeds) {
+        PodSceneData scene = build(seed.make(seed.fixedPoint));
+        PodWriteOptions options;
+        options.staticNodeTags = seed.staticNodeTags;
+        static const char kOptions[] = "export: triangles, interleaved";
+        static const char kHistory[] = "written by make_corpus";
+        if (seed.optionBlocks) {
+            options.exportOptions = kOptions;
+            options.exportOptionsSize = sizeof kOptions;
+            options.history = kHistory;
+            options.historySize = sizeof kHistory;
+        }
+        PodBytes bytes;
+        const bool written = PodWriter(options).write(scene, bytes);
+        if (!written || !readsBack(bytes, scene)) {
+            std::fprintf(stderr, "make_corpus: %s: %s\n", seed.name,
+                         written ? "the reader refuses the written file" : "writer failed");
+            ++failures;
+        } else if (!writeFile(dir + "/" + seed.name + ".pod", bytes.data(), bytes.size())) {
+            ++failures;
+        } else {
+            std::printf("%-40s %6zu bytes\n", seed.name, bytes.size());
+        }
+        podFreeScene(scene);
+    }
+    if (!writeDictionary(argv[2])) ++failures;
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the POD reader fuzzer (fuzz/PodReaderFuzzer.cpp, clang's libFuzzer with the address
+# and undefined-behaviour sanitizers) and its seed corpus writer (fuzz/make_corpus.cpp), then
+# fuzzes for the given number of seconds and prints libFuzzer's final stats.
+#
+#   scripts/fuzz.sh SECONDS [libFuzzer options...]     e.g. scripts/fuzz.sh 600
+#
+# Outside the CMake build on purpose: it needs clang, and it is not part of scripts/test.sh
+# or CI. Everything goes to build-fuzz/:
+#   seeds/      the seed corpus, rewritten on every run
+#   corpus/     what the fuzzer found interesting, kept between runs
+#   artifacts/  crashing, leaking, slow or memory-hungry inputs (crash-*, leak-*, ...)
+#   pod.dict    block tags as a libFuzzer dictionary
+#   fuzz.log    the whole run's output
+# Exit status: libFuzzer's (0 when the time ran out without a finding).
+# Reproduce a finding: build-fuzz/pod_reader_fuzzer build-fuzz/artifacts/crash-...
+# Minimise it: build-fuzz/pod_reader_fuzzer -minimize_crash=1 -runs=100000 CRASH_FILE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [libFuzzer options...]" >&2
+  exit 2
+fi
+seconds=$1
+shift
+
+# ---------------------------------------------------------------- tools (idempotent)
+packages=(clang libclang-rt-14-dev zlib1g-dev android-liblog-dev)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz: installing ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# ---------------------------------------------------------------- build
+out=build-fuzz
+android_lib=/usr/lib/x86_64-linux-gnu/android
+mkdir -p "$out/obj" "$out/seeds" "$out/corpus" "$out/artifacts"
+
+cxxflags=(-std=c++17 -g -O1 -fno-omit-frame-pointer -Wall -Wextra -Isrc -isystem /usr/include/android)
+sanitizers=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+libs=(-L"$android_lib" -Wl,-rpath,"$android_lib" -llog -lz)
+
+# The reader, the model and the writer, and what they call: vector and matrix code, the log
+# bridge and the platform log file behind it. Named one by one: the rest of src/pod (the
+# scene wrappers and their JNI files) needs the whole library and a JDK.
+sources=(
+  src/pod/PodModel.cpp src/pod/PodReader.cpp src/pod/PodSceneCheck.cpp src/pod/PodSceneData.cpp
+  src/pod/PodWriter.cpp
+  src/math/Matrix4x4.cpp src/math/Matrix3x3.cpp src/math/Vector.cpp
+  src/bridge/Log.cpp src/platform/AndroidLog.cpp
+)
+
+rm -f "$out"/obj/*.o
+echo "fuzz: compiling ${#sources[@]} library sources"
+printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} sh -c \
+  'f="$1"; o="$2/obj/$(echo "$f" | tr / _).o"; shift 2; exec clang++ "$@" -c "$f" -o "$o"' \
+  sh {} "$out" "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link
+
+# An archive, so that each program links only the objects it uses and libFuzzer's coverage
+# counts are those of the code the fuzzer can reach (the writer is not among it).
+rm -f "$out/libpod_fuzz.a"
+ar rcs "$out/libpod_fuzz.a" "$out"/obj/*.o
+clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer fuzz/PodReaderFuzzer.cpp \
+  "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/pod_reader_fuzzer"
+clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link fuzz/make_corpus.cpp \
+  "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/make_corpus"
+
+# ---------------------------------------------------------------- seeds
+rm -f "$out"/seeds/*
+"$out/make_corpus" "$out/seeds" "$out/pod.dict"
+
+# ---------------------------------------------------------------- run
+# -malloc_limit_mb: no input of a few kilobytes has a reason to ask for this much at once;
+# -timeout: an input that takes this long to read and evaluate is reported as a finding.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+echo "fuzz: running for ${seconds} s"
+set +e
+# The reader logs one line for a file in the other byte order; mutations make many of them.
+"$out/pod_reader_fuzzer" "$out/corpus" "$out/seeds" \
+  -dict="$out/pod.dict" \
+  -max_total_time="$seconds" \
+  -timeout=10 \
+  -malloc_limit_mb=256 \
+  -print_final_stats=1 \
+  -artifact_prefix="$out/artifacts/" \
+  "$@" 2>&1 | grep --line-buffered -v 'Endianness mismatch between the .pod file' | tee "$out/fuzz.log"
+status=${PIPESTATUS[0]}
+set -e
+
+findings=$(find "$out/artifacts" -type f | wc -l)
+echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/artifacts"
+exit "$status"
