@@ -1,44 +1,11 @@
 #include "support/GlContext.h"
 
-#include <EGL/eglext.h>
-
 namespace testsupport {
 
-GlContext::GlContext(int width, int height) : mWidth(width), mHeight(height) {
-    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) return;
-    mDisplay = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (mDisplay == EGL_NO_DISPLAY || !eglInitialize(mDisplay, nullptr, nullptr)) return;
+GlContext::GlContext(int width, int height)
+    : mSurface(width, height), mWidth(width), mHeight(height) {}
 
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                    EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16,
-                                    EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    if (!eglChooseConfig(mDisplay, configAttribs, &config, 1, &count) || count != 1) return;
-    const EGLint surfaceAttribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    mSurface = eglCreatePbufferSurface(mDisplay, config, surfaceAttribs);
-    if (mSurface == EGL_NO_SURFACE) return;
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(mDisplay, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) return;
-    if (!eglMakeCurrent(mDisplay, mSurface, mSurface, context)) {
-        eglDestroyContext(mDisplay, context);
-        return;
-    }
-    mContext = context;
-}
-
-GlContext::~GlContext() {
-    if (mDisplay == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (mContext != EGL_NO_CONTEXT) eglDestroyContext(mDisplay, mContext);
-    if (mSurface != EGL_NO_SURFACE) eglDestroySurface(mDisplay, mSurface);
-    // The display stays initialised: Mesa shares it between suites of one process.
-}
+GlContext::~GlContext() = default;
 
 int drainGlErrors() {
     int count = 0;
@@ -48,7 +15,9 @@ int drainGlErrors() {
 
 GlContext* GlTest::sContext = nullptr;
 
-void GlTest::SetUpTestSuite() { sContext = new GlContext(); }
+void GlTest::SetUpTestSuite() {
+    sContext = new GlContext();
+}
 
 void GlTest::TearDownTestSuite() {
     delete sContext;

@@ -9,6 +9,9 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+// The EGL steps are the demo host's (tools/hostgl), so tests and demo start GL the same way.
+#include "../../tools/hostgl/HeadlessSurface.h"
+
 namespace testsupport {
 
 class GlContext {
@@ -18,15 +21,13 @@ public:
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    bool valid() const { return mContext != EGL_NO_CONTEXT; }
-    EGLDisplay display() const { return mDisplay; }
+    bool valid() const { return mSurface.valid(); }
+    EGLDisplay display() const { return mSurface.display(); }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
 
 private:
-    EGLDisplay mDisplay = EGL_NO_DISPLAY;
-    EGLSurface mSurface = EGL_NO_SURFACE;
-    EGLContext mContext = EGL_NO_CONTEXT;
+    hostgl::HeadlessSurface mSurface;
     int mWidth;
     int mHeight;
 };

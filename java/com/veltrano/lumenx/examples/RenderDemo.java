@@ -1,0 +1,347 @@
+package com.veltrano.lumenx.examples;
+
+import com.veltrano.lumenx.GLException;
+import com.veltrano.lumenx.examples.RenderDemoScene.DemoException;
+import com.veltrano.lumenx.host.HeadlessSurface;
+import com.veltrano.lumenx.host.NativeLog;
+import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
+import com.veltrano.lumenx.utils.podloader.PodLoader;
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.io.PrintStream;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.TimeUnit;
+import javax.imageio.ImageIO;
+
+/**
+ * Renders a POD scene headless into PNG images, through the library's JNI peers only.
+ *
+ * <pre>
+ * RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]
+ * </pre>
+ *
+ * One PNG per frame (frame 0 by default, 640x480, into out/), with a progress line each:
+ * {@code NAME.png} for a single frame, {@code NAME-NNNN.png} for a range, NAME being the
+ * file's name without extension. Textures are looked for beside the file; a texture that
+ * cannot be read is drawn white.
+ *
+ * <p>Without a file it renders the built-in default scene, which the tool
+ * write_default_scene writes at run time (the file named by -Dlumenx.defaultScene when given,
+ * else written by the tool at -Dlumenx.sceneWriter, default build/bin/write_default_scene,
+ * into DIR/default-scene/), with the extras of the first rendered image on top: translucent
+ * textured cards, a nine-patch panel and a render-to-texture inset; its frame 0 goes to
+ * DIR/demo.png.
+ *
+ * <p>A file that cannot be read or is not a POD scene ends the run with one line on stderr
+ * and exit status 1; bad options with status 2.
+ */
+public final class RenderDemo implements AutoCloseable {
+    static final String USAGE =
+            "usage: RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]";
+
+    /** Parsed command line. */
+    static final class Options {
+        Path scene;  // null: the default scene
+        int first;
+        int last;
+        boolean range;
+        int width = 640;
+        int height = 480;
+        Path out = Paths.get("out");
+        boolean help;
+
+        static Options parse(String[] args) {
+            Options o = new Options();
+            boolean framesGiven = false;
+            for (int i = 0; i < args.length; i++) {
+                String a = args[i];
+                switch (a) {
+                    case "--frame":
+                    case "--frames": {
+                        if (framesGiven) throw bad("frames given twice");
+                        framesGiven = true;
+                        String value = value(args, ++i, a);
+                        if (a.equals("--frame")) {
+                            o.first = o.last = number(value, a);
+                        } else {
+                            String[] ends = value.split("-", -1);
+                            if (ends.length != 2) {
+                                throw bad("--frames takes A-B, not " + value);
+                            }
+                            o.first = number(ends[0], a);
+                            o.last = number(ends[1], a);
+                            o.range = true;
+                            if (o.last < o.first) {
+                                throw bad("--frames " + value + " runs backwards");
+                            }
+                        }
+                        break;
+                    }
+                    case "--size": {
+                        String value = value(args, ++i, a);
+                        String[] wh = value.toLowerCase(Locale.ROOT).split("x", -1);
+                        if (wh.length != 2) {
+                            throw bad("--size takes WxH, not " + value);
+                        }
+                        o.width = number(wh[0], a);
+                        o.height = number(wh[1], a);
+                        if (o.width < 1 || o.height < 1 || o.width > 8192 || o.height > 8192) {
+                            throw bad("--size " + value + " is outside 1x1..8192x8192");
+                        }
+                        break;
+                    }
+                    case "--out":
+                        o.out = Paths.get(value(args, ++i, a));
+                        break;
+                    case "-h":
+                    case "--help":
+                        o.help = true;
+                        break;
+                    default:
+                        if (a.startsWith("-")) throw bad("unknown option " + a);
+                        if (o.scene != null) throw bad("more than one scene file");
+                        o.scene = Paths.get(a);
+                }
+            }
+            return o;
+        }
+
+        private static IllegalArgumentException bad(String message) {
+            return new IllegalArgumentException(message);
+        }
+
+        private static String value(String[] args, int i, String option) {
+            if (i >= args.length) throw bad(option + " needs a value");
+            return args[i];
+        }
+
+        private static int number(String s, String option) {
+            try {
+                int n = Integer.parseInt(s.trim());
+                if (n < 0) throw new NumberFormatException();
+                return n;
+            } catch (NumberFormatException e) {
+                throw bad(option + ": '" + s + "' is not a number >= 0");
+            }
+        }
+    }
+
+    private final HeadlessSurface mSurface;
+    private final RenderDemoScene mScene;
+    private final RenderDemoOverlay mOverlay;
+    private final String mDescription;
+    private List<String> mHeldLog;  // the library's start-up lines, shown once the run goes on
+
+    /**
+     * Sets the scene up for drawing at width x height.
+     *
+     * @param sceneFile a POD file, or null for the default scene with the extras
+     * @param workDirectory where the default scene is written and the shader cache kept
+     */
+    RenderDemo(Path sceneFile, int width, int height, Path workDirectory)
+            throws IOException, DemoException {
+        Path file = sceneFile != null ? sceneFile : defaultScene(workDirectory);
+        byte[] bytes = readScene(file);
+        Path cache = workDirectory.resolve(".shader-cache");
+        Files.createDirectories(cache);
+
+        HeadlessSurface surface;
+        try {
+            surface = new HeadlessSurface(16, 16);
+        } catch (IllegalStateException e) {
+            throw new DemoException("no headless GL ES 2.0 context: " + e.getMessage());
+        }
+        RenderDemoScene scene = null;
+        PodLoader loader = null;
+        List<String> held = new ArrayList<>();
+        try {
+            // The library's start-up lines are held back until the file proves readable and
+            // the frames fit, so that a refused run ends with one line.
+            Es2RenderManager renderManager = new Es2RenderManager(false);
+            NativeLog.startCapture();
+            try {
+                renderManager.init();
+            } finally {
+                held.addAll(Arrays.asList(NativeLog.stopCapture()));
+            }
+            loader = RenderDemoScene.load(file, bytes, held);
+            Path directory = file.toAbsolutePath().getParent();
+            scene = new RenderDemoScene(loader, directory, width, height, renderManager, cache);
+            mOverlay = sceneFile == null ? new RenderDemoOverlay(scene) : null;
+        } catch (DemoException | RuntimeException e) {
+            if (scene != null) {
+                scene.destroy();
+            } else if (loader != null) {
+                loader.destroy();
+            }
+            surface.close();
+            throw e;
+        }
+        mHeldLog = held;
+        mSurface = surface;
+        mScene = scene;
+        PodLoader l = scene.loader();
+        mDescription = String.format(Locale.ROOT,
+                "%s: %d shapes, %d meshes, %d lights, %d cameras, %d frames",
+                sceneFile != null ? file : "default scene", l.getNumShapes(), l.getNumMeshes(),
+                l.getNumLights(), l.getNumCameras(), l.getNumFrames());
+    }
+
+    /** Frames of the animation; 0 for a still scene (frame 0 still renders). */
+    int frameCount() {
+        return mScene.loader().getNumFrames();
+    }
+
+    /** Renders one frame and returns the picture, top row first. */
+    BufferedImage render(int frame) {
+        showHeldLog();
+        mScene.setFrame(frame);
+        if (mOverlay == null) return mScene.drawFrame();
+        mOverlay.follow(mScene.viewMatrix());
+        mOverlay.drawSecondView();
+        return mScene.drawFrame(mOverlay.bin());
+    }
+
+    /** Window coordinates (origin top left) and depth of a world point, or null. */
+    float[] project(float x, float y, float z) {
+        return mScene.project(x, y, z);
+    }
+
+    /** Shapes the scene's bins drew in the last frame, and how many they hold. */
+    int drawnShapes() {
+        return mScene.drawnShapeCount();
+    }
+
+    int totalShapes() {
+        return mScene.shapeCount();
+    }
+
+    @Override
+    public void close() {
+        if (mOverlay != null) mOverlay.destroy();
+        mScene.destroy();
+        mSurface.close();
+    }
+
+    // ---------------------------------------------------------------- command line
+
+    public static void main(String[] args) {
+        System.exit(run(args, System.out, System.err));
+    }
+
+    /** The whole run; returns the exit status. */
+    static int run(String[] args, PrintStream out, PrintStream err) {
+        Options o;
+        try {
+            o = Options.parse(args);
+        } catch (IllegalArgumentException e) {
+            err.println("RenderDemo: " + e.getMessage() + "\n" + USAGE);
+            return 2;
+        }
+        if (o.help) {
+            out.println(USAGE);
+            return 0;
+        }
+        try {
+            Files.createDirectories(o.out);
+            try (RenderDemo demo = new RenderDemo(o.scene, o.width, o.height, o.out)) {
+                demo.renderFrames(o, out);
+            }
+            return 0;
+        } catch (DemoException e) {
+            err.println("RenderDemo: " + e.getMessage());
+        } catch (IOException e) {
+            err.println("RenderDemo: " + describe(e));
+        } catch (GLException e) {
+            err.println("RenderDemo: " + e.getMessage().trim().replace('\n', ' '));
+        } catch (RuntimeException e) {
+            err.println("RenderDemo: " + e);
+        }
+        return 1;
+    }
+
+    private void renderFrames(Options o, PrintStream out) throws IOException, DemoException {
+        int frames = frameCount();
+        int lastValid = Math.max(frames - 1, 0);
+        if (o.last > lastValid) {
+            throw new DemoException(frames == 0
+                    ? "the scene is not animated: frame 0 is its only frame"
+                    : "frame " + o.last + " is past the scene's frames 0-" + lastValid);
+        }
+        showHeldLog();
+        out.println(mDescription + "; " + mSurface.describe());
+        for (String name : mScene.missingTextures()) {
+            out.println("texture " + name + " not found beside the scene: drawn white");
+        }
+        String stem = o.scene == null ? "demo" : stemOf(o.scene);
+        int count = o.last - o.first + 1;
+        for (int frame = o.first; frame <= o.last; frame++) {
+            long start = System.nanoTime();
+            BufferedImage image = render(frame);
+            Path file = o.out.resolve(o.range
+                    ? String.format(Locale.ROOT, "%s-%04d.png", stem, frame) : stem + ".png");
+            if (!ImageIO.write(image, "png", file.toFile())) {
+                throw new IOException(file + ": no PNG writer");
+            }
+            out.printf(Locale.ROOT, "frame %d (%d/%d) -> %s: %d of %d shapes drawn, %d ms%n",
+                    frame, frame - o.first + 1, count, file, drawnShapes(), totalShapes(),
+                    TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - start));
+        }
+    }
+
+    private void showHeldLog() {
+        if (mHeldLog == null) return;
+        for (String line : mHeldLog) System.err.println(line);
+        mHeldLog = null;
+    }
+
+    private static String stemOf(Path file) {
+        String name = file.getFileName().toString();
+        int dot = name.lastIndexOf('.');
+        return dot > 0 ? name.substring(0, dot) : name;
+    }
+
+    private static byte[] readScene(Path file) throws IOException, DemoException {
+        if (Files.isDirectory(file)) {
+            throw new DemoException(file + ": is a directory, not a POD file");
+        }
+        byte[] bytes = Files.readAllBytes(file);
+        if (bytes.length == 0) throw new DemoException(file + ": empty file, not a POD file");
+        return bytes;
+    }
+
+    private static String describe(IOException e) {
+        if (e instanceof NoSuchFileException) return e.getMessage() + ": no such file";
+        if (e instanceof AccessDeniedException) return e.getMessage() + ": permission denied";
+        return e.getMessage() != null ? e.getMessage() : e.toString();
+    }
+
+    /** The default scene's file: given with -Dlumenx.defaultScene, or written now. */
+    private static Path defaultScene(Path workDirectory) throws IOException, DemoException {
+        String given = System.getProperty("lumenx.defaultScene");
+        if (given != null) return Paths.get(given);
+        String writer = System.getProperty("lumenx.sceneWriter", "build/bin/write_default_scene");
+        Path directory = workDirectory.resolve("default-scene");
+        Files.createDirectories(directory);
+        Path file = directory.resolve("default_scene.pod");
+        Process p = new ProcessBuilder(writer, file.toString())
+                .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                .redirectError(ProcessBuilder.Redirect.INHERIT)
+                .start();
+        try {
+            if (p.waitFor() != 0) throw new DemoException(writer + " failed to write " + file);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new DemoException("interrupted while writing the default scene");
+        }
+        return file;
+    }
+}
