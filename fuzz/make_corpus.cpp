@@ -56,27 +56,27 @@ unsigned char* offset(uintptr_t o) {
 // ---------------------------------------------------------------- scene parts
 
 // A node channel: keys (static value or one per frame), and an optional index array.
-struct KeySpec {
+struct KeyPlan {
     std::vector<float> keys;
     std::vector<int> index;
     bool animated = false;
 };
 
-struct NodeSpec {
+struct NodePlan {
     int index = -1;
     const char* name = nullptr;
     int material = -1;
     int parent = -1;
-    KeySpec position, rotation, scale, matrix;
+    KeyPlan position, rotation, scale, matrix;
 };
 
 // Collects a scene's parts; nodes are added in the scene's node order (mesh nodes, then one
 // per light, then one per camera, then the rest).
-struct SceneSpec {
+struct ScenePlan {
     unsigned int numFrames = 0;
     bool fixedPoint = false;
     std::vector<PodMeshData> meshes;
-    std::vector<NodeSpec> nodes;
+    std::vector<NodePlan> nodes;
     unsigned int numMeshNodes = 0;
     std::vector<PodLightData> lights;
     std::vector<PodCameraData> cameras;
@@ -84,45 +84,45 @@ struct SceneSpec {
     std::vector<PodMaterialData> materials;
 };
 
-void fillKeys(const KeySpec& spec, unsigned int flag, float*& keys, int*& index,
+void fillKeys(const KeyPlan& plan, unsigned int flag, float*& keys, int*& index,
               unsigned int& flags) {
-    if (spec.keys.empty()) return;
-    keys = carray(spec.keys);
-    if (!spec.index.empty()) index = carray(spec.index);
-    if (spec.animated) flags |= flag;
+    if (plan.keys.empty()) return;
+    keys = carray(plan.keys);
+    if (!plan.index.empty()) index = carray(plan.index);
+    if (plan.animated) flags |= flag;
 }
 
 // The scene as PodWriter takes it; free with podFreeScene.
-PodSceneData build(const SceneSpec& spec) {
+PodSceneData build(const ScenePlan& plan) {
     PodSceneData s;
     std::memset(&s, 0, sizeof s);
-    s.flags = spec.fixedPoint ? kPodSceneFixedPoint : 0;
-    s.numFrames = spec.numFrames;
+    s.flags = plan.fixedPoint ? kPodSceneFixedPoint : 0;
+    s.numFrames = plan.numFrames;
     const float background[3] = {0.25f, 0.5f, 0.75f}, ambient[3] = {0.125f, 0.0625f, 1.0f};
     std::memcpy(s.backgroundColor, background, sizeof background);
     std::memcpy(s.ambientColor, ambient, sizeof ambient);
 
-    s.numMeshes = unsigned(spec.meshes.size());
-    if (s.numMeshes > 0) s.meshes = carray(spec.meshes);
-    s.numLights = unsigned(spec.lights.size());
-    if (s.numLights > 0) s.lights = carray(spec.lights);
-    s.numCameras = unsigned(spec.cameras.size());
-    if (s.numCameras > 0) s.cameras = carray(spec.cameras);
-    s.numMaterials = unsigned(spec.materials.size());
-    if (s.numMaterials > 0) s.materials = carray(spec.materials);
-    s.numTextures = unsigned(spec.textures.size());
+    s.numMeshes = unsigned(plan.meshes.size());
+    if (s.numMeshes > 0) s.meshes = carray(plan.meshes);
+    s.numLights = unsigned(plan.lights.size());
+    if (s.numLights > 0) s.lights = carray(plan.lights);
+    s.numCameras = unsigned(plan.cameras.size());
+    if (s.numCameras > 0) s.cameras = carray(plan.cameras);
+    s.numMaterials = unsigned(plan.materials.size());
+    if (s.numMaterials > 0) s.materials = carray(plan.materials);
+    s.numTextures = unsigned(plan.textures.size());
     if (s.numTextures > 0) {
         s.textures = carray(std::vector<PodTextureData>(s.numTextures));
         for (unsigned int i = 0; i < s.numTextures; ++i) {
-            s.textures[i].fileName = cstring(spec.textures[i]);
+            s.textures[i].fileName = cstring(plan.textures[i]);
         }
     }
 
-    s.numNodes = unsigned(spec.nodes.size());
-    s.numMeshNodes = spec.numMeshNodes;
+    s.numNodes = unsigned(plan.nodes.size());
+    s.numMeshNodes = plan.numMeshNodes;
     if (s.numNodes > 0) s.nodes = carray(std::vector<PodNodeData>(s.numNodes));
     for (unsigned int i = 0; i < s.numNodes; ++i) {
-        const NodeSpec& n = spec.nodes[i];
+        const NodePlan& n = plan.nodes[i];
         PodNodeData& d = s.nodes[i];
         d.index = n.index;
         if (n.name != nullptr) d.name = cstring(n.name);
@@ -291,21 +291,21 @@ PodMaterialData blendedMaterial() {
     return m;
 }
 
-KeySpec staticKey(std::initializer_list<float> k) {
-    KeySpec s;
+KeyPlan staticKey(std::initializer_list<float> k) {
+    KeyPlan s;
     s.keys = k;
     return s;
 }
-KeySpec animatedKeys(std::initializer_list<float> k, std::initializer_list<int> index = {}) {
-    KeySpec s;
+KeyPlan animatedKeys(std::initializer_list<float> k, std::initializer_list<int> index = {}) {
+    KeyPlan s;
     s.keys = k;
     s.index = index;
     s.animated = true;
     return s;
 }
 
-NodeSpec node(int index, const char* name, int material, int parent) {
-    NodeSpec n;
+NodePlan node(int index, const char* name, int material, int parent) {
+    NodePlan n;
     n.index = index;
     n.name = name;
     n.material = material;
@@ -315,12 +315,12 @@ NodeSpec node(int index, const char* name, int material, int parent) {
 
 // Three bones in a chain from bone (index first), with rotation keys without an index array,
 // a static position, and position keys with an index array; frames = 3.
-void addBones(SceneSpec& s, int first) {
-    NodeSpec b0 = node(-1, "bone0", -1, -1);
+void addBones(ScenePlan& s, int first) {
+    NodePlan b0 = node(-1, "bone0", -1, -1);
     b0.rotation = animatedKeys({0, 0, 0, 1, 0.25f, 0, 0, 0.96875f, 0.375f, 0, 0, 0.9375f});
-    NodeSpec b1 = node(-1, "bone1", -1, first);
+    NodePlan b1 = node(-1, "bone1", -1, first);
     b1.position = staticKey({0.0f, 1.0f, 0.0f});
-    NodeSpec b2 = node(-1, "bone2", -1, first + 1);
+    NodePlan b2 = node(-1, "bone2", -1, first + 1);
     b2.position = animatedKeys({0, 0, 0, 1, 0, 0}, {0, 3, 3});
     s.nodes.push_back(b0);
     s.nodes.push_back(b1);
@@ -329,8 +329,8 @@ void addBones(SceneSpec& s, int first) {
 
 // ---------------------------------------------------------------- the seeds
 
-SceneSpec skinned(bool fixedPoint) {
-    SceneSpec s;
+ScenePlan skinned(bool fixedPoint) {
+    ScenePlan s;
     s.fixedPoint = fixedPoint;
     s.numFrames = 3;
     s.meshes.push_back(skinnedMesh(1));
@@ -341,12 +341,12 @@ SceneSpec skinned(bool fixedPoint) {
     return s;
 }
 
-SceneSpec strips() {
-    SceneSpec s;
+ScenePlan strips() {
+    ScenePlan s;
     s.meshes.push_back(stripMesh());
     s.meshes.push_back(unindexedMesh());
     s.numMeshNodes = 2;
-    NodeSpec plate = node(0, "plate", 0, -1);
+    NodePlan plate = node(0, "plate", 0, -1);
     plate.position = staticKey({1.0f, 2.0f, 3.0f});
     s.nodes.push_back(plate);
     s.nodes.push_back(node(1, "tri", -1, 0));
@@ -355,8 +355,8 @@ SceneSpec strips() {
     return s;
 }
 
-SceneSpec skinnedStrips() {
-    SceneSpec s;
+ScenePlan skinnedStrips() {
+    ScenePlan s;
     s.numFrames = 3;
     s.meshes.push_back(skinnedStripMesh(1));
     s.numMeshNodes = 1;
@@ -366,19 +366,19 @@ SceneSpec skinnedStrips() {
 }
 
 // Every node channel, with and without index arrays, over a parent chain.
-SceneSpec animation(bool fixedPoint) {
-    SceneSpec s;
+ScenePlan animation(bool fixedPoint) {
+    ScenePlan s;
     s.fixedPoint = fixedPoint;
     s.numFrames = 4;
-    NodeSpec rig = node(-1, "rig", -1, -1);
+    NodePlan rig = node(-1, "rig", -1, -1);
     rig.position = animatedKeys({0, 0, 0, 1, 0.5f, 0, 2, 1, 0, 3, 1.5f, 0});
     rig.rotation =
         animatedKeys({0, 0, 0.5f, 0.875f, 0, 0, 0.375f, 0.9375f, 0, 0, 0.25f, 0.96875f, 0, 0, 0, 1},
                      {12, 8, 4, 0});
     rig.scale = staticKey({2, 2, 2, 0, 0, 0, 0});
-    NodeSpec scaled = node(-1, "scaled", -1, 0);
+    NodePlan scaled = node(-1, "scaled", -1, 0);
     scaled.scale = animatedKeys({1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 0, 0, 0, 0}, {0, 7, 7, 0});
-    NodeSpec dummy = node(-1, "dummy", -1, 1);
+    NodePlan dummy = node(-1, "dummy", -1, 1);
     std::vector<float> matrices(48, 0.0f);
     for (int d = 0; d < 4; ++d) {
         matrices[5 * d] = 1.0f;
@@ -390,10 +390,10 @@ SceneSpec animation(bool fixedPoint) {
     dummy.matrix.keys = matrices;
     dummy.matrix.index = {0, 16, 32, 16};
     dummy.matrix.animated = true;
-    NodeSpec spinner = node(-1, "spinner", -1, 2);
+    NodePlan spinner = node(-1, "spinner", -1, 2);
     spinner.rotation = animatedKeys({0, 0, 0, 1, 0, 0.5f, 0, 0.875f, 0, 0.75f, 0, 0.6875f, 0, -1, 0,
                                      0});  // the last key on the other hemisphere
-    NodeSpec matrixStatic = node(-1, "fixed matrix", -1, -1);
+    NodePlan matrixStatic = node(-1, "fixed matrix", -1, -1);
     std::vector<float> identity(16, 0.0f);
     identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
     identity[12] = 4.0f;
@@ -404,26 +404,26 @@ SceneSpec animation(bool fixedPoint) {
 
 // Unanimated nodes in the older static form, one animated node beside them, and a node
 // without any keys (the reader's defaults).
-SceneSpec staticTags(bool fixedPoint) {
-    SceneSpec s;
+ScenePlan staticTags(bool fixedPoint) {
+    ScenePlan s;
     s.fixedPoint = fixedPoint;
     s.numFrames = 2;
-    NodeSpec a = node(-1, "static", -1, -1);
+    NodePlan a = node(-1, "static", -1, -1);
     a.position = staticKey({1.0f, 2.0f, 3.0f});
     a.rotation = staticKey({0.0f, 0.5f, 0.0f, 0.875f});
     a.scale = staticKey({2.0f, 2.0f, 2.0f, 0, 0, 0, 0});
-    NodeSpec b = node(-1, "moving", -1, 0);
+    NodePlan b = node(-1, "moving", -1, 0);
     b.position = animatedKeys({0, 0, 0, 0, 0, 4});
     b.rotation = staticKey({0.0f, 0.0f, 0.0f, 1.0f});
-    NodeSpec c = node(-1, "bare", -1, 1);
-    NodeSpec d = node(-1, "positioned", -1, -1);
+    NodePlan c = node(-1, "bare", -1, 1);
+    NodePlan d = node(-1, "positioned", -1, -1);
     d.position = staticKey({0.5f, 0.25f, 0.125f});
     s.nodes = {a, b, c, d};
     return s;
 }
 
-SceneSpec materials() {
-    SceneSpec s;
+ScenePlan materials() {
+    ScenePlan s;
     s.meshes.push_back(paddedInterleavedMesh());
     s.numMeshNodes = 2;
     s.nodes.push_back(node(0, "quad", 0, -1));
@@ -438,8 +438,8 @@ SceneSpec materials() {
 }
 
 // Point, directional and spot lights and two cameras, on animated nodes.
-SceneSpec camerasAndLights(bool fixedPoint) {
-    SceneSpec s;
+ScenePlan camerasAndLights(bool fixedPoint) {
+    ScenePlan s;
     s.fixedPoint = fixedPoint;
     s.numFrames = 2;
     s.lights.push_back({-1, {1.0f, 0.5f, 0.25f}, 0, 1.0f, 0.125f, 0.015625f, 0.0f, 0.0f});
@@ -447,29 +447,29 @@ SceneSpec camerasAndLights(bool fixedPoint) {
     s.lights.push_back({-1, {0.5f, 0.5f, 1.0f}, 2, 1.0f, 0.125f, 0.015625f, 0.75f, 2.0f});
     s.cameras.push_back({5, 0.75f, 500.0f, 0.5f, carray<float>({0.75f, 0.8125f})});
     s.cameras.push_back({-1, 1.0f, 100.0f, 1.0f, nullptr});
-    NodeSpec lamp = node(0, "lamp", -1, -1);
+    NodePlan lamp = node(0, "lamp", -1, -1);
     lamp.rotation = staticKey({0.5f, 0.0f, 0.0f, 0.875f});
-    NodeSpec sun = node(1, "sun", -1, -1);
+    NodePlan sun = node(1, "sun", -1, -1);
     sun.rotation = animatedKeys({0, 0, 0, 1, 0.5f, 0, 0, 0.875f});
-    NodeSpec spot = node(2, "spot", -1, 5);
+    NodePlan spot = node(2, "spot", -1, 5);
     spot.position = staticKey({0.0f, 4.0f, 0.0f});
-    NodeSpec eye = node(0, "eye", -1, -1);
+    NodePlan eye = node(0, "eye", -1, -1);
     eye.position = animatedKeys({0, 0, 10, 0, 1, 10});
-    NodeSpec eye2 = node(1, "eye2", -1, 0);
-    NodeSpec target = node(-1, "target", -1, -1);
+    NodePlan eye2 = node(1, "eye2", -1, 0);
+    NodePlan target = node(-1, "target", -1, -1);
     s.nodes = {lamp, sun, spot, eye, eye2, target};
     return s;
 }
 
-SceneSpec everything(bool fixedPoint) {
-    SceneSpec s = camerasAndLights(fixedPoint);
+ScenePlan everything(bool fixedPoint) {
+    ScenePlan s = camerasAndLights(fixedPoint);
     s.numFrames = 3;
     std::free(s.cameras[0].fovKeys);  // one key per frame: one more frame here
     s.cameras[0].fovKeys = carray<float>({0.75f, 0.8125f, 0.875f});
     s.nodes[1].rotation = animatedKeys({0, 0, 0, 1, 0.5f, 0, 0, 0.875f, 0, 0, 0, 1});
     s.nodes[3].position = animatedKeys({0, 0, 10, 0, 1, 10, 0, 2, 10});
     // Mesh nodes first: the light and camera nodes move up by two.
-    for (NodeSpec& n : s.nodes) {
+    for (NodePlan& n : s.nodes) {
         if (n.parent >= 0) n.parent += 2;
     }
     s.lights[1].targetIndex = 7;
@@ -485,13 +485,13 @@ SceneSpec everything(bool fixedPoint) {
     return s;
 }
 
-SceneSpec empty() {
-    return SceneSpec();
+ScenePlan empty() {
+    return ScenePlan();
 }
 
 struct Seed {
     const char* name;
-    SceneSpec (*make)(bool fixedPoint);
+    ScenePlan (*make)(bool fixedPoint);
     bool fixedPoint;
     bool staticNodeTags;
     bool optionBlocks;

@@ -18,7 +18,7 @@ using namespace podtest;
 
 namespace {
 
-struct NodeSpec {
+struct NodePlan {
     int parent = -1;
     unsigned int flags = 0;
     std::vector<float> position, rotation, scale, matrix;
@@ -31,26 +31,26 @@ T* optionalArray(const std::vector<T>& v) {
 }
 
 // Nodes 0 .. meshNodes - 1 are mesh nodes of empty meshes, the next `lights` nodes light nodes.
-void buildScene(PodSceneData& s, unsigned int frames, const std::vector<NodeSpec>& specs,
+void buildScene(PodSceneData& s, unsigned int frames, const std::vector<NodePlan>& plans,
                 unsigned int meshNodes = 0, unsigned int lights = 0) {
     std::memset(&s, 0, sizeof s);
     s.numFrames = frames;
-    s.numNodes = unsigned(specs.size());
-    s.nodes = static_cast<PodNodeData*>(std::calloc(specs.size(), sizeof(PodNodeData)));
-    for (size_t i = 0; i < specs.size(); ++i) {
+    s.numNodes = unsigned(plans.size());
+    s.nodes = static_cast<PodNodeData*>(std::calloc(plans.size(), sizeof(PodNodeData)));
+    for (size_t i = 0; i < plans.size(); ++i) {
         PodNodeData& n = s.nodes[i];
-        const NodeSpec& spec = specs[i];
+        const NodePlan& plan = plans[i];
         n.index = i < meshNodes ? int(i) : (i < meshNodes + lights ? int(i - meshNodes) : -1);
         n.materialIndex = -1;
-        n.parentIndex = spec.parent;
-        n.animationFlags = spec.flags;
-        n.position = optionalArray(spec.position);
-        n.rotation = optionalArray(spec.rotation);
-        n.scale = optionalArray(spec.scale);
-        n.matrix = optionalArray(spec.matrix);
-        n.positionIndex = optionalArray(spec.positionIndex);
-        n.rotationIndex = optionalArray(spec.rotationIndex);
-        n.matrixIndex = optionalArray(spec.matrixIndex);
+        n.parentIndex = plan.parent;
+        n.animationFlags = plan.flags;
+        n.position = optionalArray(plan.position);
+        n.rotation = optionalArray(plan.rotation);
+        n.scale = optionalArray(plan.scale);
+        n.matrix = optionalArray(plan.matrix);
+        n.positionIndex = optionalArray(plan.positionIndex);
+        n.rotationIndex = optionalArray(plan.rotationIndex);
+        n.matrixIndex = optionalArray(plan.matrixIndex);
     }
     s.numMeshNodes = meshNodes;
     s.numMeshes = meshNodes;
@@ -89,8 +89,8 @@ matrix4x4 translation(float x, float y, float z) {
 
 // Positions (10k, 0, 0) for frame k of 4, once stored in order and once through an index
 // array that lists the keys back to front.
-std::vector<NodeSpec> movingNodes() {
-    NodeSpec plain, indexed;
+std::vector<NodePlan> movingNodes() {
+    NodePlan plain, indexed;
     plain.flags = indexed.flags = POD_ANIM_POSITION;
     plain.position = {0, 0, 0, 10, 0, 0, 20, 0, 0, 30, 0, 0};
     indexed.position = {30, 0, 0, 20, 0, 0, 10, 0, 0, 0, 0, 0};
@@ -175,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(, PodPositionKeys,
 
 TEST(PodKeys, StaticChannelUsesItsFirstKeyAtEveryFrame) {
     const Quaternion q = turn(0, 0, 1, 0.5f);
-    NodeSpec fixed;
+    NodePlan fixed;
     fixed.rotation = quat(q);
     fixed.rotation.insert(fixed.rotation.end(), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
     OwnedScene scene;
-    buildScene(scene.s, 4, {fixed, NodeSpec{}});
+    buildScene(scene.s, 4, {fixed, NodePlan{}});
     PodModel model;
     load(model, scene.s);
     for (float f : {0.0f, 2.5f, 3.0f}) {
@@ -196,7 +196,7 @@ TEST(PodKeys, StaticChannelUsesItsFirstKeyAtEveryFrame) {
 }
 
 TEST(PodKeys, ScaleInterpolatesItsFirstThreeValues) {
-    NodeSpec n;
+    NodePlan n;
     n.flags = POD_ANIM_SCALE;
     n.scale = {1, 2, 3, 99, 99, 99, 99, 3, 4, 5, 99, 99, 99, 99};
     OwnedScene scene;
@@ -213,7 +213,7 @@ TEST(PodKeys, ScaleInterpolatesItsFirstThreeValues) {
 }
 
 TEST(PodKeys, RotationKeysAreSphericallyInterpolated) {
-    NodeSpec n;
+    NodePlan n;
     n.flags = POD_ANIM_ROTATION;
     n.rotation = quat(turn(0, 0, 1, 0.0f));
     const std::vector<float> quarter = quat(turn(0, 0, 1, float(M_PI / 2)));
@@ -234,7 +234,7 @@ TEST(PodKeys, RotationKeysAreSphericallyInterpolated) {
 }
 
 TEST(PodKeys, MatrixKeysAreTakenWholeAtTheFrameIndex) {
-    NodeSpec n;
+    NodePlan n;
     n.flags = POD_ANIM_MATRIX;
     const matrix4x4 a = translation(1, 2, 3), b = matrix4x4::RotationX(0.25f);
     n.matrix.assign(b.m, b.m + 16);
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- world matrices
 
 TEST(PodWorld, LocalIsScaleThenRotationThenTranslation) {
-    NodeSpec n;
+    NodePlan n;
     n.scale = {2, 2, 2, 0, 0, 0, 0};
     n.rotation = quat(turn(0, 0, 1, float(M_PI / 2)));
     n.position = {5, 0, 0};
@@ -359,7 +359,7 @@ TEST(PodWorld, LocalIsScaleThenRotationThenTranslation) {
 }
 
 TEST(PodWorld, ChildLocalThenParentWorld) {
-    NodeSpec parent, child, grandchild;
+    NodePlan parent, child, grandchild;
     parent.rotation = quat(turn(0, 0, 1, float(M_PI / 2)));
     parent.position = {10, 0, 0};
     child.parent = 0;
@@ -444,7 +444,7 @@ TEST(PodWorld, OtherFramesAreCachedPerFrame) {
 // ---------------------------------------------------------------- bones and lights
 
 TEST(PodBones, BoneThatDoesNotMoveGivesTheMeshFrameZeroWorld) {
-    NodeSpec meshNode, bone;
+    NodePlan meshNode, bone;
     meshNode.position = {0, 0, 1};
     meshNode.rotation = quat(turn(1, 0, 0, 0.5f));
     bone.position = {3, 4, 5};
@@ -460,7 +460,7 @@ TEST(PodBones, BoneThatDoesNotMoveGivesTheMeshFrameZeroWorld) {
 }
 
 TEST(PodBones, AnimatedBoneComposesMeshThenInverseRestThenCurrent) {
-    NodeSpec meshNode, bone;
+    NodePlan meshNode, bone;
     meshNode.position = {0, 0, 1};
     bone.flags = POD_ANIM_POSITION | POD_ANIM_ROTATION;
     bone.position = {1, 0, 0, 2, 0, 0, 3, 0, 0};
@@ -488,11 +488,11 @@ TEST(PodBones, AnimatedBoneComposesMeshThenInverseRestThenCurrent) {
 }
 
 TEST(PodLights, DirectionIsTheNegatedLocalYAxisInWorldSpace) {
-    NodeSpec meshNode, lamp;
+    NodePlan meshNode, lamp;
     // Turning by -90 degrees about x takes the local y axis to +z.
     lamp.rotation = quat(turn(1, 0, 0, float(-M_PI / 2)));
     lamp.parent = 2;
-    NodeSpec group;
+    NodePlan group;
     group.position = {4, 5, 6};  // a translated parent does not change a direction
     OwnedScene scene;
     buildScene(scene.s, 0, {meshNode, lamp, group}, 1, 1);
