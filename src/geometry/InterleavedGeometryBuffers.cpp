@@ -7,6 +7,7 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
+#include "geometry/VertexAttributes.h"
 #include "geometry/spatial/Extents.h"
 #include "render/Shape3D.h"
 #include "scene/Camera.h"
@@ -47,24 +48,17 @@ void unpackColor(int argb, float* out) {
 
 void enableArray(GLint location, GLint size, GLsizei stride, int offset, const char* label) {
     if (location < 0) return;
-    const GLuint index = static_cast<GLuint>(location);
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, attribOffset(offset));
+    enableAttribute(location);
+    pointAttribute(location, size, GL_FLOAT, stride, attribOffset(offset));
     glErrorCheck(label);
-}
-
-void disableArray(GLint location) {
-    if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
 }
 
 constexpr const char* kBonesTag = "BonesGeometryBuffers";
 
 // The bone arrays carry no check of their own: an error here surfaces at the next one.
 void pointBoneArray(GLint location, GLint size, GLenum type, GLsizei stride, const void* offset) {
-    if (location < 0) return;
-    const GLuint index = static_cast<GLuint>(location);
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, type, GL_FALSE, stride, offset);
+    enableAttribute(location);
+    pointAttribute(location, size, type, stride, offset);
 }
 
 // GL takes 1 to 4 components an attribute; any other count is refused.
@@ -473,14 +467,14 @@ void InterleavedGeometryBuffers::enableVertexAttributes(const ShaderState& shade
 }
 
 void InterleavedGeometryBuffers::disableVertexAttributes(const ShaderState& shader) {
-    disableArray(shader.positionLoc);
-    if (mUvOffset != 0 && shader.acceptsTextureCoords()) disableArray(shader.texCoord0Loc);
-    if (mNormalOffset != 0 && shader.acceptsVertexNormals()) disableArray(shader.normalLoc);
-    if (mColorOffset != 0 && shader.acceptsVertexColors()) disableArray(shader.colorLoc);
+    disableAttribute(shader.positionLoc);
+    if (mUvOffset != 0 && shader.acceptsTextureCoords()) disableAttribute(shader.texCoord0Loc);
+    if (mNormalOffset != 0 && shader.acceptsVertexNormals()) disableAttribute(shader.normalLoc);
+    if (mColorOffset != 0 && shader.acceptsVertexColors()) disableAttribute(shader.colorLoc);
     if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) {
-        disableArray(shader.binormalLoc);
+        disableAttribute(shader.binormalLoc);
     }
-    if (mTangentOffset != 0 && shader.acceptsVertexTangents()) disableArray(shader.tangentLoc);
+    if (mTangentOffset != 0 && shader.acceptsVertexTangents()) disableAttribute(shader.tangentLoc);
 }
 
 bool InterleavedGeometryBuffers::feedsBoneArrays(const ShaderState& shader) const {
@@ -570,17 +564,19 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
                        reinterpret_cast<const void*>(triangleBytes * first));
     }
 
-    disableArray(shader->positionLoc);
-    if (mNormalOffset != 0 && shader->acceptsVertexNormals()) disableArray(shader->normalLoc);
-    if (mUvOffset != 0 && shader->acceptsTextureCoords()) disableArray(shader->texCoord0Loc);
-    if (mColorOffset != 0 && shader->acceptsVertexColors()) disableArray(shader->colorLoc);
+    disableAttribute(shader->positionLoc);
+    if (mNormalOffset != 0 && shader->acceptsVertexNormals()) disableAttribute(shader->normalLoc);
+    if (mUvOffset != 0 && shader->acceptsTextureCoords()) disableAttribute(shader->texCoord0Loc);
+    if (mColorOffset != 0 && shader->acceptsVertexColors()) disableAttribute(shader->colorLoc);
     if (mBinormalOffset != 0 && shader->acceptsVertexBinormals()) {
-        disableArray(shader->binormalLoc);
+        disableAttribute(shader->binormalLoc);
     }
-    if (mTangentOffset != 0 && shader->acceptsVertexTangents()) disableArray(shader->tangentLoc);
+    if (mTangentOffset != 0 && shader->acceptsVertexTangents()) {
+        disableAttribute(shader->tangentLoc);
+    }
     if (boneArrays) {
-        disableArray(shader->boneIndexLoc);
-        disableArray(shader->boneWeightsLoc);
+        disableAttribute(shader->boneIndexLoc);
+        disableAttribute(shader->boneWeightsLoc);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

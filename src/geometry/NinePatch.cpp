@@ -7,6 +7,7 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/RayTriangle.h"
+#include "geometry/VertexAttributes.h"
 #include "geometry/spatial/Extents.h"
 #include "render/Shape3D.h"
 #include "scene/Camera.h"
@@ -25,22 +26,9 @@ const void* attribOffset(int floatOffset) {
     return reinterpret_cast<const void*>(static_cast<intptr_t>(floatOffset * 4));
 }
 
-// GL refuses location -1, which the driver gives every attribute it dropped from the program
-// (the untextured nine-patch text uses neither normals nor texture coordinates).
-void enableArray(GLint location) {
-    if (location >= 0) glEnableVertexAttribArray(static_cast<GLuint>(location));
-}
-
 void pointArray(GLint location, GLint size, int floatOffset, const char* label) {
-    if (location >= 0) {
-        glVertexAttribPointer(static_cast<GLuint>(location), size, GL_FLOAT, GL_FALSE,
-                              NinePatch::kStrideBytes, attribOffset(floatOffset));
-    }
+    pointAttribute(location, size, GL_FLOAT, NinePatch::kStrideBytes, attribOffset(floatOffset));
     glErrorCheck(label);
-}
-
-void disableArray(GLint location) {
-    if (location >= 0) glDisableVertexAttribArray(static_cast<GLuint>(location));
 }
 
 // A size that is not positive (or not a number) would divide the border by zero.
@@ -224,12 +212,12 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
     glErrorCheck("NinePatch::draw Setting MVPMatrix");
 
     // Every nine-patch input is fed whatever the shader type says it accepts.
-    enableArray(shader->positionLoc);
-    enableArray(shader->texCoord0Loc);
-    enableArray(shader->texCoord1Loc);
-    enableArray(shader->texCoord2Loc);
-    enableArray(shader->normalLoc);
-    enableArray(shader->colorLoc);
+    enableAttribute(shader->positionLoc);
+    enableAttribute(shader->texCoord0Loc);
+    enableAttribute(shader->texCoord1Loc);
+    enableAttribute(shader->texCoord2Loc);
+    enableAttribute(shader->normalLoc);
+    enableAttribute(shader->colorLoc);
     glErrorCheck("NinePatch::draw Enabling Vertex Attributes");
 
     pointArray(shader->positionLoc, 3, kPositionOffset,
@@ -266,12 +254,12 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
         glErrorCheck("=====================DrawElements======================");
     }
 
-    disableArray(shader->positionLoc);
-    disableArray(shader->texCoord0Loc);
-    disableArray(shader->texCoord1Loc);
-    disableArray(shader->texCoord2Loc);
-    disableArray(shader->normalLoc);
-    disableArray(shader->colorLoc);
+    disableAttribute(shader->positionLoc);
+    disableAttribute(shader->texCoord0Loc);
+    disableAttribute(shader->texCoord1Loc);
+    disableAttribute(shader->texCoord2Loc);
+    disableAttribute(shader->normalLoc);
+    disableAttribute(shader->colorLoc);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -39,6 +39,15 @@ float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// The x, y, z of a channel of three values a key (position, scale): key k0 as stored, or
+// blended towards k1.
+vector3 keyedXyz(const float* keys, const int* index, unsigned int keySize, const KeyPick& p) {
+    const float* a = keyAt(keys, index, keySize, p.k0);
+    if (p.k1 == p.k0) return vector3{a[0], a[1], a[2]};
+    const float* b = keyAt(keys, index, keySize, p.k1);
+    return vector3{lerp(a[0], b[0], p.blend), lerp(a[1], b[1], p.blend), lerp(a[2], b[2], p.blend)};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- quaternions
@@ -165,17 +174,10 @@ void PodModel::scaling(matrix4x4& out, const PodNodeData& node, Keys k) const {
     if (node.scale == nullptr) return;
     const KeyPick p =
         pickKeys(node.animationFlags & POD_ANIM_SCALE, k.frameIndex, k.blend, numFrames);
-    const float* a = keyAt(node.scale, node.scaleIndex, kPodScaleKeySize, p.k0);
-    if (p.k1 == p.k0) {
-        out.m[0] = a[0];
-        out.m[5] = a[1];
-        out.m[10] = a[2];
-        return;
-    }
-    const float* b = keyAt(node.scale, node.scaleIndex, kPodScaleKeySize, p.k1);
-    out.m[0] = lerp(a[0], b[0], p.blend);
-    out.m[5] = lerp(a[1], b[1], p.blend);
-    out.m[10] = lerp(a[2], b[2], p.blend);
+    const vector3 s = keyedXyz(node.scale, node.scaleIndex, kPodScaleKeySize, p);
+    out.m[0] = s.x;
+    out.m[5] = s.y;
+    out.m[10] = s.z;
 }
 
 void PodModel::rotation(Quaternion& out, const PodNodeData& node, Keys k) const {
@@ -198,17 +200,10 @@ void PodModel::translation(matrix4x4& out, const PodNodeData& node, Keys k) cons
     if (node.position == nullptr) return;
     const KeyPick p =
         pickKeys(node.animationFlags & POD_ANIM_POSITION, k.frameIndex, k.blend, numFrames);
-    const float* a = keyAt(node.position, node.positionIndex, kPodPositionKeySize, p.k0);
-    if (p.k1 == p.k0) {
-        out.m[12] = a[0];
-        out.m[13] = a[1];
-        out.m[14] = a[2];
-        return;
-    }
-    const float* b = keyAt(node.position, node.positionIndex, kPodPositionKeySize, p.k1);
-    out.m[12] = lerp(a[0], b[0], p.blend);
-    out.m[13] = lerp(a[1], b[1], p.blend);
-    out.m[14] = lerp(a[2], b[2], p.blend);
+    const vector3 t = keyedXyz(node.position, node.positionIndex, kPodPositionKeySize, p);
+    out.m[12] = t.x;
+    out.m[13] = t.y;
+    out.m[14] = t.z;
 }
 
 void PodModel::localMatrix(matrix4x4& out, const PodNodeData& node, Keys k) const {

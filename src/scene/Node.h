@@ -5,7 +5,9 @@
 // A node owns nothing it points at: children, parent and modifiers are plain references that
 // the managed side keeps alive. Destroying a node detaches it from its parent, orphans its
 // children and unhooks its modifiers; none of them is deleted. A child is to have one parent
-// at a time: addChild() does not take it out of a previous parent's array.
+// at a time: addChild() does not take it out of a previous parent's array. A parent set with
+// setParent() alone does not know the node, so it cannot detach it: such a parent must outlive
+// the node (or be replaced with setParent) before it is destroyed.
 #pragma once
 
 #include <jni.h>

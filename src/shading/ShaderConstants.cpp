@@ -35,6 +35,10 @@ void sendUvMatrix(GLint location, Texture2DState* texture) {
     glUniformMatrix4fv(location, 1, GL_FALSE, uv.m);
 }
 
+void sendTileFactors(GLint location, Texture2DState* texture) {
+    glUniform2f(location, texture->getTileFactorx(), texture->getTileFactory());
+}
+
 void bindToUnit(GLint samplerLocation, int unit, Texture2DState* texture) {
     glUniform1i(samplerLocation, unit);
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -185,7 +189,7 @@ void ShaderState::applyTextureData(Shape3D* shape, int pass) {
     if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
     bindToUnit(sampler0Loc, 0, texture);
     // Location 0 is a real location: only -1 means absent.
-    if (tile0Loc != -1) glUniform2f(tile0Loc, texture->getTileFactorx(), texture->getTileFactory());
+    if (tile0Loc != -1) sendTileFactors(tile0Loc, texture);
     glErrorCheck("ShaderState::applyTextureData");
 }
 
@@ -193,7 +197,7 @@ void ShaderState::applyTexture1Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE1, pass);
     if (texture == nullptr) return;
     bindToUnit(sampler1Loc, 1, texture);
-    glUniform2f(tileLoc, texture->getTileFactorx(), texture->getTileFactory());
+    sendTileFactors(tileLoc, texture);
     if (shadowOffsetLoc != -1) {
         glUniform2f(shadowOffsetLoc, texture->getShadowOffsetx(), texture->getShadowOffsety());
     }
@@ -205,7 +209,7 @@ void ShaderState::applyTexture2Data(Shape3D* shape, int pass) {
     if (texture == nullptr) return;
     bindToUnit(sampler2Loc, 2, texture);
     if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
-    glUniform2f(tileLoc, texture->getTileFactorx(), texture->getTileFactory());
+    sendTileFactors(tileLoc, texture);
     glErrorCheck(kTexture1Check);
 }
 

@@ -1,5 +1,5 @@
 // Drawing InterleavedGeometryBuffers through a shape on real GL, with the draw calls and the
-// attribute switches recorded on their way to the driver (GlCallRecorder.h):
+// attribute switches recorded on their way to the driver (support/recorder/GlCallRecorder.h):
 //  - one glDrawArrays without indices (also of 0 vertices), one glDrawElements per strip in
 //    strip order with that strip's element buffer, 16- and 32-bit;
 //  - attribute arrays: enabled and pointed by the layout, disabled afterwards; an array the
@@ -11,8 +11,6 @@
 //  - every built-in shader type draws without a GL error;
 //  - a frame: the quad with packed ARGB corners, checked pixel by pixel.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +18,6 @@
 #include <vector>
 
 #include "GeometryTestSupport.h"
-#include "GlCallRecorder.h"
 #include "TestMeshLoader.h"
 #include "bridge/Handle.h"
 #include "geometry/InterleavedGeometryBuffers.h"
@@ -29,10 +26,12 @@
 #include "scene/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
+#include "support/ShapeDrawing.h"
+#include "support/recorder/GlCallRecorder.h"
 
-using geometrytest::GlCall;
-using geometrytest::GlCallRecording;
 using geometrytest::TestMeshLoader;
+using testsupport::GlCall;
+using testsupport::GlCallRecording;
 using testsupport::LogCapture;
 using testsupport::LogLine;
 
@@ -57,69 +56,28 @@ constexpr const char* kAllInputsFragment =
     "varying vec4 v_Color;\n"
     "void main() { gl_FragColor = v_Color; }\n";
 
-class DrawGLTest : public geometrytest::GeometryGLTest {
+class DrawGLTest : public geometrytest::GeometryGLTest, public testsupport::ShapeDrawing {
 protected:
     void SetUp() override {
         GeometryGLTest::SetUp();
-        char pattern[] = "/tmp/lumenx-geometry-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        cacheDir = dir;
-        camera.setFrustum(1.0f, 100.0f, 1.5707964f);
-        camera.setRenderTarget(&target);
-        target.setSize(64, 64);
-        camera.setPickRegionSize(1, 1);
-        camera.setWorldTransform(matrix4x4::Identity());
-        camera.setLive(true, renderManager.get());
+        ASSERT_NO_FATAL_FAILURE(setUpDrawing("geometry", renderManager.get()));
         shape.setGeometryBuffer(&geometry);
         shape.setWorldTransform(matrix4x4::Identity());
         shape.setLive(true, renderManager.get());
     }
     void TearDown() override {
-        for (auto& s : shaders) s->setLive(false, renderManager.get());
+        tearDownDrawing();
         geometry.setLive(false);
-        for (const std::string& f : cacheFiles) unlink(f.c_str());
-        rmdir(cacheDir.c_str());
         GeometryGLTest::TearDown();
     }
 
-    ShaderState& liveShader(std::unique_ptr<ShaderState> state) {
-        state->setLive(true, renderManager.get());
-        shaders.push_back(std::move(state));
-        return *shaders.back();
-    }
-    std::string cachePath() {
-        cacheFiles.push_back(cacheDir + "/program" + std::to_string(cacheFiles.size()));
-        return cacheFiles.back();
-    }
     ShaderState& customShader(long flags) {
         return liveShader(std::make_unique<ShaderState>(kAllInputsVertex, kAllInputsFragment, flags,
                                                         cachePath().c_str()));
     }
-    ShaderState& builtInShader(int type) {
-        auto state = std::make_unique<ShaderState>(cachePath().c_str());
-        state->setShaderType(type);
-        return liveShader(std::move(state));
-    }
-    void drawWith(ShaderState* shader) {
-        shape.setState(shader, STATE_SHADER, 0);
-        camera.setActiveCameraPass(0);
-        shape.draw(0, &camera);
-    }
-    static GLint attribEnabled(GLint index) {
-        GLint enabled = -1;
-        glGetVertexAttribiv(static_cast<GLuint>(index), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        return enabled;
-    }
 
 public:
-    Es2ActivityNativeRenderTarget target;
-    Camera camera;
-    Shape3D shape;
     InterleavedGeometryBuffers geometry;
-    std::vector<std::unique_ptr<ShaderState>> shaders;
-    std::string cacheDir;
-    std::vector<std::string> cacheFiles;
     std::vector<float> vertices = std::vector<float>(8 * kFloats, 0.0f);
     uint16_t shortIndices[7] = {0, 1, 2, 3, 4, 5, 6};
     uint32_t intIndices[6] = {0, 1, 2, 2, 1, 3};

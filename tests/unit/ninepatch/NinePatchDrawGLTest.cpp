@@ -1,5 +1,5 @@
 // Drawing nine-patch panels through a shape on real GL, with the calls recorded on their way to
-// the driver (unit/geometry/GlCallRecorder.h) and frames read back with glReadPixels:
+// the driver (support/recorder/GlCallRecorder.h) and frames read back with glReadPixels:
 //  - one glDrawElements of the 24-entry strip from client memory, the six arrays at their
 //    offsets with stride 64, enabled, then disabled; locations the program dropped are skipped;
 //  - the MVP uniform is view-projection x world;
@@ -11,8 +11,6 @@
 //    joining triangles only when culling is off; colours set while live show after the next
 //    upload.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -28,11 +26,12 @@
 #include "scene/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
+#include "support/ShapeDrawing.h"
+#include "support/recorder/GlCallRecorder.h"
 #include "unit/geometry/GeometryTestSupport.h"
-#include "unit/geometry/GlCallRecorder.h"
 
-using geometrytest::GlCall;
-using geometrytest::GlCallRecording;
+using testsupport::GlCall;
+using testsupport::GlCallRecording;
 using testsupport::LogCapture;
 using testsupport::LogLine;
 
@@ -93,20 +92,11 @@ void expectPixel(int x, int y, const Rgba& want, const std::string& why) {
     EXPECT_NEAR(got.a, want.a, tolerance) << why << " at " << x << "," << y;
 }
 
-class NinePatchDrawGLTest : public geometrytest::GeometryGLTest {
+class NinePatchDrawGLTest : public geometrytest::GeometryGLTest, public testsupport::ShapeDrawing {
 protected:
     void SetUp() override {
         GeometryGLTest::SetUp();
-        char pattern[] = "/tmp/lumenx-ninepatch-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        cacheDir = dir;
-        camera.setFrustum(1.0f, 100.0f, 1.5707964f);
-        camera.setRenderTarget(&target);
-        target.setSize(64, 64);
-        camera.setPickRegionSize(1, 1);
-        camera.setWorldTransform(matrix4x4::Identity());
-        camera.setLive(true, renderManager.get());
+        ASSERT_NO_FATAL_FAILURE(setUpDrawing("ninepatch", renderManager.get()));
         matrix4x4 world;
         MatrixTranslationF(world, 0, 0, -kDistance);
         shape.setWorldTransform(world);
@@ -114,27 +104,10 @@ protected:
         target.setClearColor(0, 0, 0, 1);
     }
     void TearDown() override {
-        shape.setState(nullptr, STATE_SHADER, 0);
-        for (auto& s : shaders) s->setLive(false, renderManager.get());
-        for (const std::string& f : cacheFiles) unlink(f.c_str());
-        rmdir(cacheDir.c_str());
+        tearDownDrawing();
         GeometryGLTest::TearDown();
     }
 
-    std::string cachePath() {
-        cacheFiles.push_back(cacheDir + "/program" + std::to_string(cacheFiles.size()));
-        return cacheFiles.back();
-    }
-    ShaderState& liveShader(std::unique_ptr<ShaderState> state) {
-        state->setLive(true, renderManager.get());
-        shaders.push_back(std::move(state));
-        return *shaders.back();
-    }
-    ShaderState& builtInShader(int type) {
-        auto state = std::make_unique<ShaderState>(cachePath().c_str());
-        state->setShaderType(type);
-        return liveShader(std::move(state));
-    }
     ShaderState& nineInputShader(const std::string& select) {
         const std::string vertex = vertexText(select);
         ShaderState& s = liveShader(std::make_unique<ShaderState>(
@@ -146,27 +119,13 @@ protected:
     }
     void draw(NinePatch& patch, ShaderState* shader) {
         shape.setGeometryBuffer(&patch);
-        shape.setState(shader, STATE_SHADER, 0);
-        camera.setActiveCameraPass(0);
-        shape.draw(0, &camera);
+        drawWith(shader);
     }
     void frame(NinePatch& patch, ShaderState* shader) {
         camera.preDraw(nullptr);
         draw(patch, shader);
         camera.postDraw(nullptr);
     }
-    static GLint attribEnabled(GLint index) {
-        GLint enabled = -1;
-        glGetVertexAttribiv(static_cast<GLuint>(index), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        return enabled;
-    }
-
-    Es2ActivityNativeRenderTarget target;
-    Camera camera;
-    Shape3D shape;
-    std::vector<std::unique_ptr<ShaderState>> shaders;
-    std::string cacheDir;
-    std::vector<std::string> cacheFiles;
 };
 
 // ---------------------------------------------------------------- calls

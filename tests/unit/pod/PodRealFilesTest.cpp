@@ -5,27 +5,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <vector>
 
 #include "PodTestSupport.h"
+#include "support/RealPodFiles.h"
 
 using namespace podtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path realPodFolder() {
-    // This file lives in <root>/tests/unit/pod.
-    return fs::path(__FILE__)
-               .parent_path()
-               .parent_path()
-               .parent_path()
-               .parent_path()
-               .parent_path() /
-           "shared" / "realdata" / "pod";
-}
 
 bool finite(const matrix4x4& m) {
     for (float v : m.m) {
@@ -35,18 +23,13 @@ bool finite(const matrix4x4& m) {
 }
 
 TEST(PodRealFiles, ReadEvaluateAndRoundTrip) {
-    const fs::path folder = realPodFolder();
+    const fs::path folder = testsupport::realPodFolder();
     std::error_code error;
     if (!fs::is_directory(folder, error)) GTEST_SKIP() << "no real POD files at " << folder;
-    int files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (!entry.is_regular_file() || extension != ".pod") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<fs::path> files = testsupport::podFilesIn(folder);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const Bytes bytes = testsupport::fileBytes(file);
         PodModel model;
         ASSERT_EQ(0, readScene(model, bytes));
         EXPECT_GT(model.numNodes, 0u);
@@ -77,7 +60,7 @@ TEST(PodRealFiles, ReadEvaluateAndRoundTrip) {
         ASSERT_EQ(0, readScene(again, writeScene(model)));
         expectScenesEqual(model, again);
     }
-    EXPECT_GT(files, 0) << "no .pod file in " << folder;
+    EXPECT_GT(files.size(), 0u) << "no .pod file in " << folder;
 }
 
 }  // namespace

@@ -11,13 +11,6 @@
 
 namespace podtest {
 
-char* cstring(const char* s) {
-    const size_t n = std::strlen(s) + 1;
-    char* p = static_cast<char*>(std::malloc(n));
-    std::memcpy(p, s, n);
-    return p;
-}
-
 namespace {
 
 constexpr unsigned int kVertexBytes = 44;  // position, normal, uv, 4 bone indices, 2 weights
@@ -212,16 +205,9 @@ void makeRichScene(PodSceneData& s, bool fixedPoint) {
     s.materials[1].name = cstring("plain");
 }
 
-Bytes writeScene(const PodSceneData& scene, const PodWriteOptions& options) {
-    PodBytes out;
-    EXPECT_TRUE(PodWriter(options).write(scene, out));
-    return Bytes(out.data(), out.data() + out.size());
-}
-
 int readScene(PodModel& model, const Bytes& bytes, char* options, unsigned int optionsSize,
               char* history, unsigned int historySize) {
-    std::unique_ptr<char[]> exact(new char[bytes.size() > 0 ? bytes.size() : 1]);
-    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<char[]> exact = testsupport::exactCopy(bytes);
     return model.readFromMemory(exact.get(), static_cast<unsigned int>(bytes.size()), options,
                                 optionsSize, history, historySize);
 }

@@ -12,35 +12,15 @@
 #include "pod/PodModel.h"
 #include "pod/PodSceneData.h"
 #include "pod/PodWriter.h"
+#include "support/HandMadeScene.h"
 
 namespace podtest {
 
-using Bytes = std::vector<unsigned char>;
-
-// calloc'd copies, as the scene structures own their arrays.
-template <class T>
-T* carray(std::initializer_list<T> values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    size_t i = 0;
-    for (const T& v : values) p[i++] = v;
-    return p;
-}
-template <class T>
-T* carray(const std::vector<T>& values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    if (!values.empty()) std::memcpy(p, values.data(), values.size() * sizeof(T));
-    return p;
-}
-char* cstring(const char* s);
-
-// A scene filled by hand and freed with podFreeScene.
-struct OwnedScene {
-    PodSceneData s{};
-    OwnedScene() = default;
-    ~OwnedScene() { podFreeScene(s); }
-    OwnedScene(const OwnedScene&) = delete;
-    OwnedScene& operator=(const OwnedScene&) = delete;
-};
+using testsupport::Bytes;
+using testsupport::carray;
+using testsupport::cstring;
+using testsupport::OwnedScene;
+using testsupport::writeScene;
 
 // Node indices of the rich scene.
 enum RichNode : unsigned int {
@@ -61,8 +41,6 @@ constexpr unsigned int kRichFrames = 4;
 // fixed-point copy (fixedPoint) holds them exactly.
 void makeRichScene(PodSceneData& s, bool fixedPoint = false);
 
-// Writes with PodWriter; fails the calling test on a writer failure.
-Bytes writeScene(const PodSceneData& scene, const PodWriteOptions& options = PodWriteOptions());
 // Reads from a heap copy of exactly the given bytes, so that a read past the end is seen by
 // the address sanitizer.
 int readScene(PodModel& model, const Bytes& bytes, char* options = nullptr,

@@ -11,13 +11,6 @@
 
 namespace podscenetest {
 
-char* cstring(const char* s) {
-    const size_t n = std::strlen(s) + 1;
-    char* p = static_cast<char*>(std::malloc(n));
-    std::memcpy(p, s, n);
-    return p;
-}
-
 unsigned char* offset(uintptr_t bytes) {
     return reinterpret_cast<unsigned char*>(bytes);
 }
@@ -255,15 +248,8 @@ void makeBareScene(PodSceneData& s, unsigned int frames, unsigned int meshNodes,
     for (unsigned int i = 0; i < meshNodes; ++i) podInitMesh(s.meshes[i]);
 }
 
-Bytes writeScene(const PodSceneData& scene) {
-    PodBytes out;
-    EXPECT_TRUE(PodWriter().write(scene, out));
-    return Bytes(out.data(), out.data() + out.size());
-}
-
 std::unique_ptr<PodScene> loadScene(const Bytes& bytes) {
-    std::unique_ptr<char[]> exact(new char[bytes.size() > 0 ? bytes.size() : 1]);
-    if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
+    std::unique_ptr<char[]> exact = testsupport::exactCopy(bytes);
     // The exact copy is freed before the scene is used: the model keeps copies of its own.
     return std::unique_ptr<PodScene>(new PodScene(exact.get(), static_cast<int>(bytes.size())));
 }

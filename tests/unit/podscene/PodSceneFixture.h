@@ -22,12 +22,17 @@
 #include "pod/PodModel.h"
 #include "pod/PodScene.h"
 #include "pod/PodSceneData.h"
+#include "support/HandMadeScene.h"
 
 class Node;
 
 namespace podscenetest {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
+using testsupport::carray;
+using testsupport::cstring;
+using testsupport::OwnedScene;
+using testsupport::writeScene;
 
 enum ShowcaseNode : int {
     kLeft = 0,    // mesh 0, material 0, below kPair, static position
@@ -51,32 +56,8 @@ constexpr float kCameraFov = 1.0f;
 constexpr float kCameraNear = 0.5f;
 constexpr float kCameraFar = 500.0f;
 
-// calloc'd arrays and malloc'd strings, as the scene structures own theirs.
-template <class T>
-T* carray(std::initializer_list<T> values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    size_t i = 0;
-    for (const T& v : values) p[i++] = v;
-    return p;
-}
-template <class T>
-T* carray(const std::vector<T>& values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    if (!values.empty()) std::memcpy(p, values.data(), values.size() * sizeof(T));
-    return p;
-}
-char* cstring(const char* s);
 // The offset of an interleaved channel, carried in its data pointer.
 unsigned char* offset(uintptr_t bytes);
-
-// A scene filled by hand, freed with podFreeScene.
-struct OwnedScene {
-    PodSceneData s{};
-    OwnedScene() = default;
-    ~OwnedScene() { podFreeScene(s); }
-    OwnedScene(const OwnedScene&) = delete;
-    OwnedScene& operator=(const OwnedScene&) = delete;
-};
 
 // Quaternion keys of a turn about a unit axis (the convention PodModel's rotation matrices use).
 std::vector<float> turn(float ax, float ay, float az, float angle);
@@ -88,7 +69,6 @@ void makeQuadMesh(PodMeshData& m);
 void makeBareScene(PodSceneData& s, unsigned int frames, unsigned int meshNodes,
                    unsigned int nodes);
 
-Bytes writeScene(const PodSceneData& scene);
 // A PodScene read from a heap copy of exactly the bytes (so the address sanitizer sees reads
 // past their end).
 std::unique_ptr<PodScene> loadScene(const Bytes& bytes);

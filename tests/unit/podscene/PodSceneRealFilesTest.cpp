@@ -7,8 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "PodSceneFixture.h"
 #include "pod/PodCamera.h"
@@ -17,22 +16,12 @@
 #include "pod/PodMesh.h"
 #include "pod/PodShape.h"
 #include "scene/Node.h"
+#include "support/RealPodFiles.h"
 
 using namespace podscenetest;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path realPodFolder() {
-    // This file lives in <root>/tests/unit/podscene.
-    return fs::path(__FILE__)
-               .parent_path()
-               .parent_path()
-               .parent_path()
-               .parent_path()
-               .parent_path() /
-           "shared" / "realdata" / "pod";
-}
 
 bool finite(const float* values, int n) {
     for (int i = 0; i < n; ++i) {
@@ -130,20 +119,15 @@ void checkScene(const Bytes& bytes) {
 }
 
 TEST(PodSceneRealFiles, EnumerateAndAnimate) {
-    const fs::path folder = realPodFolder();
+    const fs::path folder = testsupport::realPodFolder();
     std::error_code error;
     if (!fs::is_directory(folder, error)) GTEST_SKIP() << "no real POD files at " << folder;
-    int files = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        std::string extension = entry.path().extension().string();
-        for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (!entry.is_regular_file() || extension != ".pod") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        checkScene(Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const std::vector<fs::path> files = testsupport::podFilesIn(folder);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        checkScene(testsupport::fileBytes(file));
     }
-    EXPECT_GT(files, 0) << "no .pod file in " << folder;
+    EXPECT_GT(files.size(), 0u) << "no .pod file in " << folder;
 }
 
 // The same checks on a scene of the project's own, so that a failure on a real file is the

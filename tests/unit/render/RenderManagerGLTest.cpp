@@ -16,8 +16,10 @@
 #include "render/RenderManager.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/GlQuery.h"
 #include "support/LogCapture.h"
 
+using testsupport::integer;
 using testsupport::LogCapture;
 
 namespace {
@@ -38,12 +40,6 @@ protected:
     }
     JNIEnv* env = nullptr;
 };
-
-GLint integer(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
 
 TEST_F(RenderManagerGLTest, InitEstablishesTheBaseline) {
     // Start away from every baseline value.

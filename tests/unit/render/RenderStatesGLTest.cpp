@@ -10,6 +10,9 @@
 #include "render/RenderState.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/GlQuery.h"
+
+using testsupport::integer;
 
 namespace {
 
@@ -90,12 +93,6 @@ TEST_F(RenderStateGLTest, OffsetIsStoredOnly) {
     RenderState state;
     state.setRenderOffset(2.5f);
     EXPECT_EQ(state.getRenderOffset(), 2.5f);
-}
-
-GLint integer(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
 }
 
 TEST_F(RenderStateGLTest, BlendStateEnablesSeparateFactorsAndEquations) {

@@ -1,5 +1,6 @@
 // Skinned drawing of InterleavedGeometryBuffers on real GL, with the calls recorded on their way
-// to the driver (SkinningCallRecorder.h) and the bone uniforms read back from the program:
+// to the driver (support/recorder/GlCallRecorder.h) and the bone uniforms read back from the
+// program:
 //  - which path draws: bone batches only for a mesh with batches and element buffers, drawn by
 //    a shape with palettes; setBonesBuffer alone does not switch the bone path on;
 //  - the batch draws: triangle lists from the last strip's element buffer, offsets in whole
@@ -12,28 +13,28 @@
 //  - frames: a two-bone mesh at two poses moves its pixels where the bone moves, and stays put
 //    for a shader without bones or a shape without palettes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "SkinningCallRecorder.h"
 #include "geometry/InterleavedGeometryBuffers.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
 #include "scene/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
+#include "support/ShapeDrawing.h"
+#include "support/recorder/GlCallRecorder.h"
 #include "unit/geometry/GeometryTestSupport.h"
 #include "unit/geometry/TestMeshLoader.h"
 
 using geometrytest::TestMeshLoader;
-using skinningtest::GlCall;
-using skinningtest::GlCallRecording;
+using testsupport::GlCall;
+using testsupport::GlCallRecording;
 using testsupport::LogCapture;
 using testsupport::LogLine;
 
@@ -219,20 +220,11 @@ void expectEntry(const std::array<float, N>& got, const float* want, const std::
     for (size_t i = 0; i < N; ++i) EXPECT_EQ(got[i], want[i]) << what << " element " << i;
 }
 
-class SkinnedGLTest : public geometrytest::GeometryGLTest {
+class SkinnedGLTest : public geometrytest::GeometryGLTest, public testsupport::ShapeDrawing {
 protected:
     void SetUp() override {
         GeometryGLTest::SetUp();
-        char pattern[] = "/tmp/lumenx-skinning-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        cacheDir = dir;
-        camera.setFrustum(1.0f, 100.0f, 1.5707964f);
-        camera.setRenderTarget(&target);
-        target.setSize(64, 64);
-        camera.setPickRegionSize(1, 1);
-        camera.setWorldTransform(matrix4x4::Identity());
-        camera.setLive(true, renderManager.get());
+        ASSERT_NO_FATAL_FAILURE(setUpDrawing("skinning", renderManager.get()));
         shape.setGeometryBuffer(&geometry);
         // With a 90 degree field of view the window spans 4 units at this distance: one unit is
         // 16 pixels and the origin lands on pixel (32, 32).
@@ -242,36 +234,19 @@ protected:
         shape.setLive(true, renderManager.get());
     }
     void TearDown() override {
-        shape.setState(nullptr, STATE_SHADER, 0);
-        for (auto& s : shaders) s->setLive(false, renderManager.get());
+        tearDownDrawing();
         geometry.setLive(false);
-        for (const std::string& f : cacheFiles) unlink(f.c_str());
-        rmdir(cacheDir.c_str());
         GeometryGLTest::TearDown();
     }
 
     ShaderState& skinShader(long flags, int paletteEntries = 8) {
-        cacheFiles.push_back(cacheDir + "/program" + std::to_string(cacheFiles.size()));
-        shaders.push_back(std::make_unique<ShaderState>(skinVertexSource(paletteEntries).c_str(),
-                                                        kColorFragment, flags,
-                                                        cacheFiles.back().c_str()));
-        shaders.back()->setLive(true, renderManager.get());
-        EXPECT_NE(shaders.back()->getProgram(), 0u) << shaders.back()->getLastCompileError();
-        return *shaders.back();
-    }
-    void drawWith(ShaderState* shader) {
-        shape.setState(shader, STATE_SHADER, 0);
-        camera.setActiveCameraPass(0);
-        shape.draw(0, &camera);
+        ShaderState& shader = liveShader(std::make_unique<ShaderState>(
+            skinVertexSource(paletteEntries).c_str(), kColorFragment, flags, cachePath().c_str()));
+        EXPECT_NE(shader.getProgram(), 0u) << shader.getLastCompileError();
+        return shader;
     }
 
-    Es2ActivityNativeRenderTarget target;
-    Camera camera;
-    Shape3D shape;
     InterleavedGeometryBuffers geometry;
-    std::vector<std::unique_ptr<ShaderState>> shaders;
-    std::string cacheDir;
-    std::vector<std::string> cacheFiles;
 };
 
 struct Draw {
@@ -287,7 +262,9 @@ void expectDraws(const std::vector<GlCall>& got, const std::vector<Draw>& want) 
         EXPECT_EQ(got[i].name, want[i].name) << i;
         EXPECT_EQ(got[i].mode, want[i].mode) << i;
         EXPECT_EQ(got[i].count, want[i].count) << i;
-        EXPECT_EQ(got[i].offset, want[i].offset) << i;
+        const uintptr_t at =
+            got[i].name == "glDrawArrays" ? static_cast<uintptr_t>(got[i].first) : got[i].offset;
+        EXPECT_EQ(at, want[i].offset) << i;
     }
 }
 
@@ -548,9 +525,7 @@ TEST_P(BoneInputs, PerBatchUniformsAndTheBoneArrays) {
         const std::vector<GlCall> calls = recording.attribute(static_cast<GLuint>(loc));
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().name, "glDisableVertexAttribArray") << loc;
-        GLint enabled = -1;
-        glGetVertexAttribiv(static_cast<GLuint>(loc), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-        EXPECT_EQ(enabled, GL_FALSE) << loc;
+        EXPECT_EQ(attribEnabled(loc), GL_FALSE) << loc;
     }
 }
 

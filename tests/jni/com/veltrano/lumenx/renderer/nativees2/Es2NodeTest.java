@@ -26,9 +26,11 @@ class Es2NodeTest {
         return n;
     }
 
+    // Latest first: a node given a parent only through setParent must not outlive that parent's
+    // peer being destroyed first (the parent does not know the node, so it cannot detach it).
     @AfterEach
     void destroyNodes() {
-        for (Es2Node n : mNodes) n.destroy();
+        for (int i = mNodes.size() - 1; i >= 0; i--) mNodes.get(i).destroy();
     }
 
     @Test

@@ -1,11 +1,12 @@
-// Records the GL calls the skinned-draw tests check, without replacing the driver: this
-// executable defines those entry points itself, so the library's calls bind here first (an
-// executable's symbols come before its libraries'), and each one notes the call while a
-// recording is open and then runs the driver's own function (dlsym RTLD_NEXT).
+// Records the GL calls whose order and arguments the draw tests check, without replacing the
+// driver: an executable that links this library defines those entry points itself, so the
+// library's calls bind here first (an executable's symbols come before its libraries'), and
+// each one notes the call while a recording is open and then runs the driver's own function
+// (dlsym RTLD_NEXT). Only the suites that record link it (tests/CMakeLists.txt).
 //
 // Uniform values are not taken from the arguments: a test reads them back from the program
 // with glGetUniform* in the hook that runs just before each glDrawElements reaches the driver,
-// which is when a batch's palette has to be in place.
+// which is when, for instance, a bone batch's palette has to be in place.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -15,11 +16,12 @@
 #include <string>
 #include <vector>
 
-namespace skinningtest {
+namespace testsupport {
 
 struct GlCall {
     std::string name;
     GLenum mode = 0;          // draw calls
+    GLint first = 0;          // glDrawArrays
     GLsizei count = 0;        // draw calls, glUniformMatrix*fv
     GLenum type = 0;          // glDrawElements, glVertexAttribPointer
     uintptr_t offset = 0;     // glDrawElements indices, glVertexAttribPointer pointer
@@ -42,11 +44,14 @@ public:
 
     const std::vector<GlCall>& calls() const { return mCalls; }
     std::vector<GlCall> named(const std::string& name) const;
+    // glDrawArrays and glDrawElements, in order.
+    std::vector<GlCall> draws() const;
     // Uniform calls of that name to one location.
     std::vector<GlCall> uniforms(const std::string& name, GLint location) const;
-    std::vector<GlCall> draws() const;
     // Attribute calls (enable, disable, pointer) on one index.
     std::vector<GlCall> attribute(GLuint index) const;
+    // "glEnableVertexAttribArray(3)"-style lines of the attribute switches, in order.
+    std::vector<std::string> attributeSwitches() const;
 
     // Runs before every glDrawElements reaches the driver.
     std::function<void()> beforeDrawElements;
@@ -57,4 +62,4 @@ private:
     std::vector<GlCall> mCalls;
 };
 
-}  // namespace skinningtest
+}  // namespace testsupport

@@ -1,11 +1,11 @@
-#include "SkinningCallRecorder.h"
+#include "GlCallRecorder.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace skinningtest {
+namespace testsupport {
 namespace {
 
 GlCallRecording* sOpen = nullptr;
@@ -21,14 +21,24 @@ Fn driver(const char* name) {
     return reinterpret_cast<Fn>(symbol);
 }
 
+GlCall newCall(const char* name) {
+    GlCall call;
+    call.name = name;
+    return call;
+}
+
 void note(GlCall call) {
     if (sOpen != nullptr) sOpen->add(std::move(call));
 }
 
-GlCall named(const char* name) {
-    GlCall call;
-    call.name = name;
-    return call;
+// The calls that keep() accepts, in order.
+template <class Keep>
+std::vector<GlCall> callsWhere(const std::vector<GlCall>& calls, Keep keep) {
+    std::vector<GlCall> out;
+    for (const GlCall& c : calls) {
+        if (keep(c)) out.push_back(c);
+    }
+    return out;
 }
 
 }  // namespace
@@ -42,53 +52,50 @@ GlCallRecording::~GlCallRecording() {
 }
 
 std::vector<GlCall> GlCallRecording::named(const std::string& name) const {
-    std::vector<GlCall> out;
-    for (const GlCall& c : mCalls) {
-        if (c.name == name) out.push_back(c);
-    }
-    return out;
-}
-
-std::vector<GlCall> GlCallRecording::uniforms(const std::string& name, GLint location) const {
-    std::vector<GlCall> out;
-    for (const GlCall& c : mCalls) {
-        if (c.name == name && c.location == location) out.push_back(c);
-    }
-    return out;
+    return callsWhere(mCalls, [&](const GlCall& c) { return c.name == name; });
 }
 
 std::vector<GlCall> GlCallRecording::draws() const {
-    std::vector<GlCall> out;
-    for (const GlCall& c : mCalls) {
-        if (c.name == "glDrawElements" || c.name == "glDrawArrays") out.push_back(c);
-    }
-    return out;
+    return callsWhere(mCalls, [](const GlCall& c) {
+        return c.name == "glDrawElements" || c.name == "glDrawArrays";
+    });
+}
+
+std::vector<GlCall> GlCallRecording::uniforms(const std::string& name, GLint location) const {
+    return callsWhere(mCalls,
+                      [&](const GlCall& c) { return c.name == name && c.location == location; });
 }
 
 std::vector<GlCall> GlCallRecording::attribute(GLuint index) const {
-    std::vector<GlCall> out;
+    return callsWhere(mCalls, [&](const GlCall& c) {
+        return c.name.find("VertexAttrib") != std::string::npos && c.index == index;
+    });
+}
+
+std::vector<std::string> GlCallRecording::attributeSwitches() const {
+    std::vector<std::string> out;
     for (const GlCall& c : mCalls) {
-        if (c.name.find("VertexAttrib") != std::string::npos && c.index == index) {
-            out.push_back(c);
+        if (c.name == "glEnableVertexAttribArray" || c.name == "glDisableVertexAttribArray") {
+            out.push_back(c.name + "(" + std::to_string(c.index) + ")");
         }
     }
     return out;
 }
 
-}  // namespace skinningtest
+}  // namespace testsupport
 
-using skinningtest::driver;
-using skinningtest::GlCall;
+using testsupport::driver;
+using testsupport::GlCall;
 
 extern "C" {
 
 GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     static const auto real = driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
-    GlCall call = skinningtest::named("glDrawArrays");
+    GlCall call = testsupport::newCall("glDrawArrays");
     call.mode = mode;
+    call.first = first;
     call.count = count;
-    call.offset = static_cast<uintptr_t>(first);
-    skinningtest::note(call);
+    testsupport::note(call);
     real(mode, first, count);
 }
 
@@ -96,32 +103,32 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
                                            const void* indices) {
     static const auto real =
         driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
-    GlCall call = skinningtest::named("glDrawElements");
+    GlCall call = testsupport::newCall("glDrawElements");
     call.mode = mode;
     call.count = count;
     call.type = type;
     call.offset = reinterpret_cast<uintptr_t>(indices);
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &call.elementBuffer);
-    skinningtest::note(call);
-    if (skinningtest::sOpen != nullptr && skinningtest::sOpen->beforeDrawElements) {
-        skinningtest::sOpen->beforeDrawElements();
+    testsupport::note(call);
+    if (testsupport::sOpen != nullptr && testsupport::sOpen->beforeDrawElements) {
+        testsupport::sOpen->beforeDrawElements();
     }
     real(mode, count, type, indices);
 }
 
 GL_APICALL void GL_APIENTRY glEnableVertexAttribArray(GLuint index) {
     static const auto real = driver<void (*)(GLuint)>("glEnableVertexAttribArray");
-    GlCall call = skinningtest::named("glEnableVertexAttribArray");
+    GlCall call = testsupport::newCall("glEnableVertexAttribArray");
     call.index = index;
-    skinningtest::note(call);
+    testsupport::note(call);
     real(index);
 }
 
 GL_APICALL void GL_APIENTRY glDisableVertexAttribArray(GLuint index) {
     static const auto real = driver<void (*)(GLuint)>("glDisableVertexAttribArray");
-    GlCall call = skinningtest::named("glDisableVertexAttribArray");
+    GlCall call = testsupport::newCall("glDisableVertexAttribArray");
     call.index = index;
-    skinningtest::note(call);
+    testsupport::note(call);
     real(index);
 }
 
@@ -131,23 +138,23 @@ GL_APICALL void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLen
     static const auto real =
         driver<void (*)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)>(
             "glVertexAttribPointer");
-    GlCall call = skinningtest::named("glVertexAttribPointer");
+    GlCall call = testsupport::newCall("glVertexAttribPointer");
     call.index = index;
     call.size = size;
     call.type = type;
     call.normalized = normalized;
     call.stride = stride;
     call.offset = reinterpret_cast<uintptr_t>(pointer);
-    skinningtest::note(call);
+    testsupport::note(call);
     real(index, size, type, normalized, stride, pointer);
 }
 
 GL_APICALL void GL_APIENTRY glUniform1i(GLint location, GLint v0) {
     static const auto real = driver<void (*)(GLint, GLint)>("glUniform1i");
-    GlCall call = skinningtest::named("glUniform1i");
+    GlCall call = testsupport::newCall("glUniform1i");
     call.location = location;
     call.value = v0;
-    skinningtest::note(call);
+    testsupport::note(call);
     real(location, v0);
 }
 
@@ -155,10 +162,10 @@ GL_APICALL void GL_APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GL
                                                const GLfloat* value) {
     static const auto real =
         driver<void (*)(GLint, GLsizei, GLboolean, const GLfloat*)>("glUniformMatrix4fv");
-    GlCall call = skinningtest::named("glUniformMatrix4fv");
+    GlCall call = testsupport::newCall("glUniformMatrix4fv");
     call.location = location;
     call.count = count;
-    skinningtest::note(call);
+    testsupport::note(call);
     real(location, count, transpose, value);
 }
 
@@ -166,10 +173,10 @@ GL_APICALL void GL_APIENTRY glUniformMatrix3fv(GLint location, GLsizei count, GL
                                                const GLfloat* value) {
     static const auto real =
         driver<void (*)(GLint, GLsizei, GLboolean, const GLfloat*)>("glUniformMatrix3fv");
-    GlCall call = skinningtest::named("glUniformMatrix3fv");
+    GlCall call = testsupport::newCall("glUniformMatrix3fv");
     call.location = location;
     call.count = count;
-    skinningtest::note(call);
+    testsupport::note(call);
     real(location, count, transpose, value);
 }
 
