@@ -31,8 +31,11 @@ float RenderBinParallaxTransparency::distanceToCamera(Shape3D* shape, Camera*) {
 }
 
 void RenderBinParallaxTransparency::sort(Camera* camera, int pass) {
-    const float* position = camera->getWorldTF3D()->translation;
-    for (int i = 0; i < 3; ++i) mCameraPosition[i] = position[i];
+    // The eye is where the inverse view matrix puts the origin. A camera's decomposed world
+    // transform holds the view transform (it is inverted in place), so its translation is not
+    // the eye's position once the camera has moved.
+    const float* eyeToWorld = camera->getInverseWorldTransform()->m;
+    for (int i = 0; i < 3; ++i) mCameraPosition[i] = eyeToWorld[12 + i];
     for (ShapeHolder& holder : mShapes) {
         holder.visible = false;
         if (!holder.shape->isVisible()) continue;

@@ -115,6 +115,23 @@ TEST_F(RenderBinGLTest, ParallaxDrawsFarToNearWithTheRenderOffset) {
     EXPECT_EQ(hidden.getRegionMask(), 0);  // not tested
 }
 
+// Distances are measured from the eye: with the camera moved to z = 5, the shape at z = -4 is
+// the farther one (9 against 5), although it is nearer to the view transform's translation.
+TEST_F(RenderBinGLTest, ParallaxMeasuresFromTheEyeOfAMovedCamera) {
+    Transform3D placement = Transform3D::neutral();
+    placement.translation[2] = 5.0f;
+    placement.flags = Transform3D::TRANSLATION;
+    camera.setLocalTransform(placement);
+    camera.computeTransform(false);
+    auto b = bin(RenderBin::PARALLAX_TRANSPARENCY);
+    Shape3D& atOrigin = withShader(shapeAt("atOrigin", 0, 0, 0), &shaderA);
+    Shape3D& behind = withShader(shapeAt("behind", 0, 0, -4), &shaderA);
+    b->addShape3D(&atOrigin);
+    b->addShape3D(&behind);
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"behind.draw0", "atOrigin.draw0"}));
+}
+
 TEST_F(RenderBinGLTest, DuplicatesAreDrawnTwiceAndRemovedOneAtATime) {
     auto b = bin(RenderBin::SHADER_STATE);
     Shape3D& s = withShader(shapeAt("s", 0, 0, -5), &shaderA);
