@@ -95,9 +95,7 @@ class FrameEndToEndTest {
 
     @BeforeAll
     static void context() throws IOException {
-        assertTrue(HeadlessGl.create(SIZE, SIZE));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(SIZE, SIZE);
         sShaderCache = Files.createTempDirectory("lumenx-frame");
         sVertexColour = shader(Es2ShaderState.NOLITNOTEXTURE, "colour");
         sTextureOnly = shader(Es2ShaderState.NOLITNOMAT, "texture");
@@ -165,14 +163,7 @@ class FrameEndToEndTest {
     /** At (0, 0, EYE_Z) looking down -z, with a 2 x 2 grid of pick regions. */
     private static Es2Camera camera(
             com.veltrano.lumenx.renderer.nativees2.Es2RenderTarget target) {
-        Es2Camera camera = new Es2Camera();
-        camera.setRenderTarget(target);
-        camera.setFrustum(1, 100, FIELD_OF_VIEW);
-        camera.setPickRegionSize(2, 2);
-        camera.setLocalTransform(IDENTITY, new float[] {0, 0, EYE_Z}, UNIT_SCALE);
-        camera.computeTransform();
-        camera.setLive(true, sRenderManager);
-        return camera;
+        return HeadlessGl.cameraOnAxis(target, sRenderManager, EYE_Z, FIELD_OF_VIEW, 2, 2);
     }
 
     /** A width x height quad; corners packed ARGB, bottom-left first, counter-clockwise. */

@@ -4,11 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.GLException;
-import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.testing.HeadlessGl;
 import java.nio.ByteBuffer;
 import org.junit.jupiter.api.AfterAll;
@@ -31,8 +29,7 @@ class Es2BitmapTextureImageTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(16, 16));
-        new Es2RenderManager(false).init();  // records the JVM GL errors are thrown into
+        HeadlessGl.startRenderManager(16, 16);
     }
 
     @AfterAll

@@ -8,7 +8,6 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import android.graphics.Bitmap;
-import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.testing.HeadlessGl;
 import java.nio.ByteBuffer;
 import org.junit.jupiter.api.AfterAll;
@@ -27,8 +26,7 @@ class Es2BitmapZeroCopyTextureImageTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(8, 8));
-        new Es2RenderManager(false).init();
+        HeadlessGl.startRenderManager(8, 8);
     }
 
     @AfterAll

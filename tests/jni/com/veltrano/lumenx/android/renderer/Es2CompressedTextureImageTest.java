@@ -3,10 +3,8 @@ package com.veltrano.lumenx.android.renderer;
 import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.veltrano.lumenx.GLException;
-import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.testing.HeadlessGl;
 import java.nio.ByteBuffer;
 import org.junit.jupiter.api.AfterAll;
@@ -30,8 +28,7 @@ class Es2CompressedTextureImageTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(8, 8));
-        new Es2RenderManager(false).init();  // records the JVM GL errors are thrown into
+        HeadlessGl.startRenderManager(8, 8);
     }
 
     @AfterAll

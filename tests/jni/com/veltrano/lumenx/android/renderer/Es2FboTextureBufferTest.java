@@ -2,7 +2,6 @@ package com.veltrano.lumenx.android.renderer;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.veltrano.lumenx.renderer.nativees2.Es2Camera;
 import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
@@ -24,9 +23,7 @@ class Es2FboTextureBufferTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(8, 8));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(8, 8);
     }
 
     @AfterAll

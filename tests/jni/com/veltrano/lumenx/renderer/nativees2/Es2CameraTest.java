@@ -43,9 +43,7 @@ class Es2CameraTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(16, 16));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(16, 16);
     }
 
     @AfterAll

@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertDoesNotThrow;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.android.renderer.Es2FboBitmapBuffer;
@@ -30,9 +29,7 @@ class Es2FboRenderTargetTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(16, 16));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(16, 16);
     }
 
     @AfterAll

@@ -23,8 +23,7 @@ import org.junit.jupiter.api.Test;
 class Es2InterleavedGeometryBuffersTest {
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(64, 64));
-        new Es2RenderManager(false).init();
+        HeadlessGl.startRenderManager(64, 64);
     }
 
     @AfterAll

@@ -26,9 +26,7 @@ class Es2NinePatchGeometryBuffersTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(64, 64));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(64, 64);
     }
 
     @AfterAll
@@ -38,16 +36,8 @@ class Es2NinePatchGeometryBuffersTest {
 
     /** A camera at (0, 0, 5) looking down -z, 90 degrees, one pick region, on a 64x64 target. */
     private static Es2Camera camera(Es2ActivityNativeRenderTarget target) {
-        Es2Camera camera = new Es2Camera();
-        camera.setFrustum(1, 100, (float) (Math.PI / 2));
-        camera.setRenderTarget(target);
         target.setSize(64, 64);
-        camera.setPickRegionSize(1, 1);
-        camera.setLocalTransform(new float[] {1, 0, 0, 0, 1, 0, 0, 0, 1}, new float[] {0, 0, 5},
-                new float[] {1, 1, 1});
-        camera.computeTransform();
-        camera.setLive(true, sRenderManager);
-        return camera;
+        return HeadlessGl.cameraOnAxis(target, sRenderManager, 5, (float) (Math.PI / 2), 1, 1);
     }
 
     @Test

@@ -24,9 +24,7 @@ class Es2RenderTargetTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(16, 16));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(16, 16);
     }
 
     @AfterAll

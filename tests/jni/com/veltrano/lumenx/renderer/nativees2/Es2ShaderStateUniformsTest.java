@@ -1,7 +1,6 @@
 package com.veltrano.lumenx.renderer.nativees2;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.veltrano.lumenx.android.renderer.Es2ActivityNativeRenderTarget;
 import com.veltrano.lumenx.testing.HeadlessGl;
@@ -42,9 +41,7 @@ class Es2ShaderStateUniformsTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(64, 64));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(64, 64);
     }
 
     @AfterAll

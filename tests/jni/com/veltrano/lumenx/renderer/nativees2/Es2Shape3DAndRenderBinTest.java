@@ -3,7 +3,6 @@ package com.veltrano.lumenx.renderer.nativees2;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.veltrano.lumenx.android.renderer.Es2ActivityNativeRenderTarget;
 import com.veltrano.lumenx.testing.HeadlessGl;
@@ -22,9 +21,7 @@ class Es2Shape3DAndRenderBinTest {
 
     @BeforeAll
     static void context() {
-        assertTrue(HeadlessGl.create(64, 64));
-        sRenderManager = new Es2RenderManager(false);
-        sRenderManager.init();
+        sRenderManager = HeadlessGl.startRenderManager(64, 64);
     }
 
     @AfterAll
@@ -34,16 +31,8 @@ class Es2Shape3DAndRenderBinTest {
 
     /** A camera at (0, 0, 5) looking down -z, one pick region, on a 64x64 window target. */
     private static Es2Camera camera(Es2ActivityNativeRenderTarget target) {
-        Es2Camera camera = new Es2Camera();
-        camera.setFrustum(1, 100, (float) (Math.PI / 2));
-        camera.setRenderTarget(target);
         target.setSize(64, 64);
-        camera.setPickRegionSize(1, 1);
-        camera.setLocalTransform(
-                new float[] {1, 0, 0, 0, 1, 0, 0, 0, 1}, new float[] {0, 0, 5}, new float[] {1, 1, 1});
-        camera.computeTransform();
-        camera.setLive(true, sRenderManager);
-        return camera;
+        return HeadlessGl.cameraOnAxis(target, sRenderManager, 5, (float) (Math.PI / 2), 1, 1);
     }
 
     private static Es2Shape3D shape(Es2State... statesOfPass0) {
