@@ -32,9 +32,3 @@ void loga_impl(const char* tag, const char* title, float* values, int count) {
         logd_impl("", "%f  %f  %f  %f\n", row[0], row[1], row[2], row[3]);
     }
 }
-
-void logm_impl(const char*, const char*, matrix4x4) {}
-void logm_impl(const char*, const char*, matrix3x3) {}
-void logv_impl(const char*, const char*, vector2) {}
-void logv_impl(const char*, const char*, vector3) {}
-void logv_impl(const char*, const char*, vector4) {}

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "pod/PodNode.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 class PodCamera : public Camera, public PodNode {
 public:

@@ -5,7 +5,7 @@
 
 #include "math/Matrix4x4.h"
 #include "pod/PodModel.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "render/RenderManager.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 RenderTarget::RenderTarget()
     : mProjection(matrix4x4::Identity()), mAmbientColor(new float[3]{0.0f, 0.0f, 0.0f}) {}

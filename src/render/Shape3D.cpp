@@ -6,7 +6,7 @@
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "render/RenderManager.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
 #include "render/State.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 #define SHAPE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_##name
 

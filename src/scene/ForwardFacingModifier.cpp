@@ -1,7 +1,7 @@
 #include "scene/ForwardFacingModifier.h"
 
 #include "scene/Node.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 
 ForwardFacingModifier::ForwardFacingModifier() { mPost = true; }
 

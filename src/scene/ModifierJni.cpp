@@ -4,7 +4,7 @@
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
 #include "scene/Modifier.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 
 extern "C" {
 

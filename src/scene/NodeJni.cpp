@@ -5,7 +5,7 @@
 #include "bridge/JniArrays.h"
 #include "scene/Modifier.h"
 #include "scene/Node.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 
 #define NODE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_##name
 

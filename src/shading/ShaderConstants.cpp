@@ -14,7 +14,7 @@
 #include "math/Matrix4x4.h"
 #include "render/RenderTarget.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/Light.h"
 #include "shading/LightState.h"
 #include "shading/MaterialState.h"

@@ -3,7 +3,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 #include "texture/Texture2DState.h"
 #include "texture/TextureImage.h"
 

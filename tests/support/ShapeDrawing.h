@@ -14,7 +14,7 @@
 
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/ShaderState.h"
 
 class RenderManager;

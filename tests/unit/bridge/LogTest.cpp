@@ -35,14 +35,4 @@ TEST(Log, ArrayWithoutValuesPrintsNull) {
     EXPECT_EQ(log.lines()[1].text, "NULL\n");
 }
 
-TEST(Log, MatrixAndVectorOverloadsAreSilent) {
-    LogCapture log;
-    logm_impl("T", "m", matrix4x4{});
-    logm_impl("T", "m", matrix3x3{});
-    logv_impl("T", "v", vector2{});
-    logv_impl("T", "v", vector3{});
-    logv_impl("T", "v", vector4{});
-    EXPECT_TRUE(log.lines().empty());
-}
-
 }  // namespace

@@ -13,7 +13,7 @@
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "unit/math/MathTestUtil.h"

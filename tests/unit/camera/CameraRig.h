@@ -7,8 +7,8 @@
 #include "math/Matrix4x4.h"
 #include "math/Transform3D.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
-#include "scene/Camera.h"
-#include "scene/TransformFlags.h"
+#include "render/Camera.h"
+#include "math/TransformFlags.h"
 
 namespace cameratest {
 

@@ -24,7 +24,7 @@
 #include "FboTestSupport.h"
 #include "bridge/GlError.h"
 #include "render/RenderManager.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"

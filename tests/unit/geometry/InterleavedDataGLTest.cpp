@@ -17,7 +17,7 @@
 #include "GeometryTestSupport.h"
 #include "TestMeshLoader.h"
 #include "bridge/Handle.h"
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "support/LogCapture.h"
 
 using geometrytest::bufferSize;

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/RayTriangle.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "bridge/Handle.h"
 #include "render/RenderManager.h"
 #include "scene/Node.h"
-#include "scene/TransformFlags.h"
+#include "math/TransformFlags.h"
 #include "shading/Light.h"
 #include "support/EmbeddedJvm.h"
 #include "support/LogCapture.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/NinePatch.h"
+#include "mesh/NinePatch.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
 #include "support/ShapeDrawing.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bridge/Handle.h"
-#include "geometry/NinePatch.h"
+#include "mesh/NinePatch.h"
 #include "geometry/spatial/Sphere.h"
 #include "unit/geometry/GeometryTestSupport.h"
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "geometry/NinePatch.h"
+#include "mesh/NinePatch.h"
 #include "geometry/RayTriangle.h"
 
 namespace {

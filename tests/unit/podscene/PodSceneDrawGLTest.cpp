@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "PodSceneFixture.h"
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "pod/PodCamera.h"
 #include "pod/PodMesh.h"
 #include "pod/PodShape.h"

@@ -11,7 +11,7 @@
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
 #include "support/ShapeDrawing.h"

@@ -19,7 +19,7 @@
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/Light.h"
 #include "shading/LightState.h"
 #include "shading/MaterialState.h"

@@ -1,4 +1,4 @@
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 #include <GLES2/gl2.h>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/RayTriangle.h"
 
 namespace {

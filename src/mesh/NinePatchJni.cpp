@@ -5,7 +5,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
-#include "geometry/NinePatch.h"
+#include "mesh/NinePatch.h"
 
 #define NINE_PATCH_JNI(name) \
     Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_##name

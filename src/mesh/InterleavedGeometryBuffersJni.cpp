@@ -8,7 +8,7 @@
 #include "bridge/Handle.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/spatial/Sphere.h"
 
 #define INTERLEAVED_JNI(name) \

@@ -1,4 +1,4 @@
-#include "geometry/NinePatch.h"
+#include "mesh/NinePatch.h"
 
 #include <cstdint>
 #include <cstring>
@@ -7,10 +7,10 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/RayTriangle.h"
-#include "geometry/VertexAttributes.h"
+#include "mesh/VertexAttributes.h"
 #include "geometry/spatial/Extents.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/ShaderState.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "bridge/JniArrays.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 
 #define CAMERA_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_##name
 

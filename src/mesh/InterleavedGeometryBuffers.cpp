@@ -1,4 +1,4 @@
-#include "geometry/InterleavedGeometryBuffers.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
-#include "geometry/VertexAttributes.h"
+#include "mesh/VertexAttributes.h"
 #include "geometry/spatial/Extents.h"
 #include "render/Shape3D.h"
-#include "scene/Camera.h"
+#include "render/Camera.h"
 #include "shading/ShaderState.h"
 
 namespace {
