@@ -8,8 +8,8 @@
 #include "bridge/Handle.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
-#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/spatial/Sphere.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 
 #define INTERLEAVED_JNI(name) \
     Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_##name

@@ -7,10 +7,10 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/RayTriangle.h"
-#include "mesh/VertexAttributes.h"
 #include "geometry/spatial/Extents.h"
-#include "render/Shape3D.h"
+#include "mesh/VertexAttributes.h"
 #include "render/Camera.h"
+#include "render/Shape3D.h"
 #include "shading/ShaderState.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <new>
 
-#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/RayTriangle.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 
 namespace {
 

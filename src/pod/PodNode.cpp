@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "math/Matrix4x4.h"
-#include "pod/PodModel.h"
 #include "math/TransformFlags.h"
+#include "pod/PodModel.h"
 
 namespace {
 

@@ -19,4 +19,6 @@ void BlendState::preDraw() {
     glBlendEquationSeparate(mRgbEquation, mAlphaEquation);
 }
 
-void BlendState::postDraw() { glDisable(GL_BLEND); }
+void BlendState::postDraw() {
+    glDisable(GL_BLEND);
+}

@@ -13,8 +13,8 @@ public:
     void preDraw() override;
     void postDraw() override;
 
-    void setBlendFunc(unsigned int sourceRgb, unsigned int destinationRgb,
-                      unsigned int sourceAlpha, unsigned int destinationAlpha);
+    void setBlendFunc(unsigned int sourceRgb, unsigned int destinationRgb, unsigned int sourceAlpha,
+                      unsigned int destinationAlpha);
     void setBlendOp(unsigned int rgbEquation, unsigned int alphaEquation);
 
 private:

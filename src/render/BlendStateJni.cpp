@@ -14,8 +14,7 @@ JNIEXPORT jlong JNICALL BLEND_STATE_JNI(initNative)(JNIEnv*, jobject) {
 
 JNIEXPORT void JNICALL BLEND_STATE_JNI(setBlendFuncImpl)(JNIEnv*, jobject, jlong handle,
                                                          jint sourceRgb, jint destinationRgb,
-                                                         jint sourceAlpha,
-                                                         jint destinationAlpha) {
+                                                         jint sourceAlpha, jint destinationAlpha) {
     fromHandle<BlendState>(handle)->setBlendFunc(sourceRgb, destinationRgb, sourceAlpha,
                                                  destinationAlpha);
 }

@@ -4,9 +4,9 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "render/Camera.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
-#include "render/Camera.h"
 
 #define CAMERA_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_##name
 

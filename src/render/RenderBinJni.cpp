@@ -20,8 +20,7 @@ JNIEXPORT void JNICALL RENDER_BIN_JNI(clearImpl)(JNIEnv*, jobject, jlong handle)
     fromHandle<RenderBin>(handle)->clear();
 }
 
-JNIEXPORT void JNICALL RENDER_BIN_JNI(addShape3DImpl)(JNIEnv*, jobject, jlong handle,
-                                                      jlong shape) {
+JNIEXPORT void JNICALL RENDER_BIN_JNI(addShape3DImpl)(JNIEnv*, jobject, jlong handle, jlong shape) {
     fromHandle<RenderBin>(handle)->addShape3D(fromHandle<Shape3D>(shape));
 }
 
@@ -39,8 +38,7 @@ JNIEXPORT jint JNICALL RENDER_BIN_JNI(getTotalShapeCountImpl)(JNIEnv*, jobject, 
     return fromHandle<RenderBin>(handle)->getTotalShapeCount();
 }
 
-JNIEXPORT jint JNICALL RENDER_BIN_JNI(getRenderedShapeCountImpl)(JNIEnv*, jobject,
-                                                                 jlong handle) {
+JNIEXPORT jint JNICALL RENDER_BIN_JNI(getRenderedShapeCountImpl)(JNIEnv*, jobject, jlong handle) {
     return fromHandle<RenderBin>(handle)->getRenderedShapeCount();
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/Camera.h"
 #include "render/RenderBinEntries.h"
 #include "render/RenderState.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 
 // Farther first. A NaN distance compares false both ways, so it counts as equal to all.
 bool sortParallaxTransparency(const ShapeHolder& a, const ShapeHolder& b) {

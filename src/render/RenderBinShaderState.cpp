@@ -22,7 +22,9 @@ bool ShaderSort(const RBSSShapeHolder& a, const RBSSShapeHolder& b) {
     return shaderKey(a) < shaderKey(b);
 }
 
-void RenderBinShaderState::removeShape3D(Shape3D* shape) { removeFirstEntry(mShapes, shape); }
+void RenderBinShaderState::removeShape3D(Shape3D* shape) {
+    removeFirstEntry(mShapes, shape);
+}
 
 void RenderBinShaderState::sort(Camera* camera) {
     sShaderPass = mPass;

@@ -13,7 +13,9 @@ namespace {
 int mVendorType = RenderManager::UNKNOWN;
 const char* mVendorString = nullptr;
 
-const char* readGlVendor() { return reinterpret_cast<const char*>(glGetString(GL_VENDOR)); }
+const char* readGlVendor() {
+    return reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+}
 
 RenderManager::VendorStringSource sVendorStringSource = readGlVendor;
 
@@ -24,7 +26,9 @@ RenderManager::RenderManager(JNIEnv* env, jobject, int, int, unsigned char profi
     recordJavaVm(env, profiling != 0);
 }
 
-RenderManager::~RenderManager() { delete[] mCurrentStates; }
+RenderManager::~RenderManager() {
+    delete[] mCurrentStates;
+}
 
 void RenderManager::init() {
     glFrontFace(GL_CCW);
@@ -90,7 +94,9 @@ void RenderManager::clearRenderState() {
     mCurrentStates[STATE_RENDER] = nullptr;
 }
 
-int RenderManager::getVendorType() { return mVendorType; }
+int RenderManager::getVendorType() {
+    return mVendorType;
+}
 
 void RenderManager::setVendorStringSource(VendorStringSource source) {
     sVendorStringSource = source != nullptr ? source : readGlVendor;

@@ -6,8 +6,8 @@
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
-#include "render/RenderManager.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 
 RenderTarget::RenderTarget()
     : mProjection(matrix4x4::Identity()), mAmbientColor(new float[3]{0.0f, 0.0f, 0.0f}) {}

@@ -5,8 +5,8 @@
 #include "bridge/Log.h"
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/FrustumRegionNxM.h"
-#include "render/RenderManager.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 
 namespace {
 
@@ -19,12 +19,14 @@ vector4 transformed(const matrix4x4& m, const vector4& v) {
             e[3] * v.x + e[7] * v.y + e[11] * v.z + e[15] * v.w};
 }
 
-vector3 xyz(const vector4& v) { return {v.x, v.y, v.z}; }
+vector3 xyz(const vector4& v) {
+    return {v.x, v.y, v.z};
+}
 
 }  // namespace
 
 Shape3D::Shape3D()
-    : mStateTable(new State** [PASS_COUNT]()),
+    : mStateTable(new State**[PASS_COUNT]()),
       mWorldBound(vector3{0, 0, 0}, 0.0f),
       mCachedGeometryBound(vector3{0, 0, 0}, 0.0f),
       mInverseWorldMatrix(matrix4x4::Identity()) {}
@@ -69,7 +71,7 @@ void Shape3D::setState(State* state, int slot, int pass) {
     }
     if (mStateTable[pass] == nullptr) {
         if (state == nullptr) return;
-        mStateTable[pass] = new State* [STATE_COUNT]();
+        mStateTable[pass] = new State*[STATE_COUNT]();
     }
     mStateTable[pass][slot] = state;
 }
@@ -143,8 +145,7 @@ bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction) {
     return mWorldBound.intersect(xyz(worldOrigin), xyz(worldDirection));
 }
 
-bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction, float* uvt,
-                      float* point) {
+bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction, float* uvt, float* point) {
     if (camera == nullptr || mGeometry == nullptr) return false;
     const matrix4x4 eyeToObject = mInverseWorldMatrix * *camera->getInverseWorldTransform();
     const vector4 objectOrigin = transformed(eyeToObject, origin);

@@ -6,17 +6,21 @@
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
 #include "geometry/GeometryBuffers.h"
+#include "render/Camera.h"
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
 #include "render/State.h"
-#include "render/Camera.h"
 
 #define SHAPE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_##name
 
 namespace {
 
-Shape3D* shapeOf(jlong handle) { return fromHandle<Shape3D>(handle); }
-Camera* cameraOf(jlong handle) { return fromHandle<Camera>(handle); }
+Shape3D* shapeOf(jlong handle) {
+    return fromHandle<Shape3D>(handle);
+}
+Camera* cameraOf(jlong handle) {
+    return fromHandle<Camera>(handle);
+}
 
 }  // namespace
 
@@ -66,7 +70,7 @@ JNIEXPORT void JNICALL SHAPE_JNI(setStatesImpl)(JNIEnv* env, jobject, jlong hand
     env->GetLongArrayRegion(states, 0, used, handles);
     if (env->ExceptionCheck()) return;
     State** array = shape->getStates(pass);
-    if (array == nullptr) array = new State* [STATE_COUNT]();
+    if (array == nullptr) array = new State*[STATE_COUNT]();
     for (int i = 0; i < used; ++i) array[i] = fromHandle<State>(handles[i]);
     shape->setStates(array, pass);
 }
@@ -90,9 +94,8 @@ JNIEXPORT jint JNICALL SHAPE_JNI(getRegionMaskImpl)(JNIEnv*, jobject, jlong hand
     return shapeOf(handle)->getRegionMask();
 }
 
-JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestImpl)(JNIEnv* env, jobject, jlong handle,
-                                                  jlong camera, jfloatArray origin,
-                                                  jfloatArray direction) {
+JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,
+                                                  jfloatArray origin, jfloatArray direction) {
     vector4 rayOrigin;
     vector3 rayDirection;
     if (!readFloats(env, origin, 4, &rayOrigin.x) ||
@@ -118,16 +121,15 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, 
         !readFloats(env, result2, 3, point)) {
         return JNI_FALSE;
     }
-    const bool hit = shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection, uvt,
-                                              point);
+    const bool hit =
+        shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection, uvt, point);
     writeFloats(env, result1, 3, uvt);
     writeFloats(env, result2, 3, point);
     return hit;
 }
 
-JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle,
-                                                  jlong camera, jfloatArray point,
-                                                  jfloatArray result) {
+JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,
+                                                  jfloatArray point, jfloatArray result) {
     vector3 p;
     if (!readFloats(env, point, 3, &p.x)) return JNI_FALSE;
     vector3 out;

@@ -12,8 +12,8 @@ JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2State_setL
     fromHandle<State>(handle)->setLive(live == 1, fromHandle<RenderManager>(renderManager));
 }
 
-JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(
-    JNIEnv*, jobject, jlong handle) {
+JNIEXPORT void JNICALL
+Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(JNIEnv*, jobject, jlong handle) {
     destroyHandle<State>(handle);
 }
 

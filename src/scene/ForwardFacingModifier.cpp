@@ -1,9 +1,11 @@
 #include "scene/ForwardFacingModifier.h"
 
-#include "scene/Node.h"
 #include "math/TransformFlags.h"
+#include "scene/Node.h"
 
-ForwardFacingModifier::ForwardFacingModifier() { mPost = true; }
+ForwardFacingModifier::ForwardFacingModifier() {
+    mPost = true;
+}
 
 ForwardFacingModifier::~ForwardFacingModifier() = default;
 

@@ -11,8 +11,8 @@ JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_utils_ForwardFacingModifier_ini
     return toHandle(new ForwardFacingModifier());
 }
 
-JNIEXPORT void JNICALL Java_com_veltrano_lumenx_utils_ForwardFacingModifier_destroyImpl(
-    JNIEnv*, jobject, jlong handle) {
+JNIEXPORT void JNICALL
+Java_com_veltrano_lumenx_utils_ForwardFacingModifier_destroyImpl(JNIEnv*, jobject, jlong handle) {
     destroyHandle<Modifier>(handle);
 }
 

@@ -3,8 +3,8 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
-#include "scene/Modifier.h"
 #include "math/TransformFlags.h"
+#include "scene/Modifier.h"
 
 extern "C" {
 
@@ -17,9 +17,11 @@ JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_destroyImpl(JNIEnv*, jo
     destroyHandle<Modifier>(handle);
 }
 
-JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_setTransformImpl(
-    JNIEnv* env, jobject, jlong handle, jfloatArray translation, jfloatArray rotation,
-    jfloat scale, jint mode) {
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_setTransformImpl(JNIEnv* env, jobject,
+                                                                          jlong handle,
+                                                                          jfloatArray translation,
+                                                                          jfloatArray rotation,
+                                                                          jfloat scale, jint mode) {
     Transform3D transform = Transform3D::neutral();
     if (!readFloats(env, translation, 3, transform.translation) ||
         !readFloats(env, rotation, 9, transform.rotation)) {

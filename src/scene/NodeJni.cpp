@@ -3,15 +3,17 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "math/TransformFlags.h"
 #include "scene/Modifier.h"
 #include "scene/Node.h"
-#include "math/TransformFlags.h"
 
 #define NODE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_##name
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL NODE_JNI(initNative)(JNIEnv*, jobject) { return toHandle(new Node()); }
+JNIEXPORT jlong JNICALL NODE_JNI(initNative)(JNIEnv*, jobject) {
+    return toHandle(new Node());
+}
 
 JNIEXPORT void JNICALL NODE_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
     destroyHandle<Node>(handle);
@@ -23,8 +25,7 @@ JNIEXPORT void JNICALL NODE_JNI(setIdImpl)(JNIEnv*, jobject, jlong handle, jint 
 
 JNIEXPORT void JNICALL NODE_JNI(setLocalTransformImpl)(JNIEnv* env, jobject, jlong handle,
                                                        jfloatArray rotation,
-                                                       jfloatArray translation,
-                                                       jfloatArray scale) {
+                                                       jfloatArray translation, jfloatArray scale) {
     Transform3D local;
     if (!readFloats(env, rotation, 9, local.rotation) ||
         !readFloats(env, translation, 3, local.translation) ||
@@ -37,8 +38,7 @@ JNIEXPORT void JNICALL NODE_JNI(setLocalTransformImpl)(JNIEnv* env, jobject, jlo
 
 JNIEXPORT void JNICALL NODE_JNI(getLocalTransformImpl)(JNIEnv* env, jobject, jlong handle,
                                                        jfloatArray translation,
-                                                       jfloatArray rotation,
-                                                       jfloatArray scale) {
+                                                       jfloatArray rotation, jfloatArray scale) {
     const Transform3D* combined = fromHandle<Node>(handle)->getCombindedLocalTransform();
     writeFloats(env, translation, 3, combined->translation);
     writeFloats(env, rotation, 9, combined->rotation);
@@ -86,8 +86,7 @@ JNIEXPORT void JNICALL NODE_JNI(setVisibilityImpl)(JNIEnv*, jobject, jlong handl
     fromHandle<Node>(handle)->setVisible(visible != JNI_FALSE);
 }
 
-JNIEXPORT void JNICALL NODE_JNI(addModifierImpl)(JNIEnv*, jobject, jlong handle,
-                                                 jlong modifier) {
+JNIEXPORT void JNICALL NODE_JNI(addModifierImpl)(JNIEnv*, jobject, jlong handle, jlong modifier) {
     fromHandle<Node>(handle)->addModifier(fromHandle<Modifier>(modifier));
 }
 

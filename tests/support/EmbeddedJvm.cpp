@@ -81,8 +81,7 @@ std::string takePendingException(JNIEnv* env) {
     };
     jclass thrownClass = env->GetObjectClass(thrown);
     std::string name = toString(static_cast<jstring>(env->CallObjectMethod(thrownClass, getName)));
-    std::string message =
-        toString(static_cast<jstring>(env->CallObjectMethod(thrown, getMessage)));
+    std::string message = toString(static_cast<jstring>(env->CallObjectMethod(thrown, getMessage)));
     return name + ": " + message;
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 #include "shading/ShaderState.h"
 
 class RenderManager;

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const char* const kExported[] = {
@@ -138,14 +137,21 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_setLiveImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_hasVertexColorImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedBufferImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedIndexedBufferImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_setInterleavedBuffer2Impl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "setInterleavedBufferImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "setInterleavedIndexedBufferImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "setInterleavedBuffer2Impl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_createQuadImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosXImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosYImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSpherePosZImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_getBoundingSphereRadiusImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "getBoundingSpherePosXImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "getBoundingSpherePosYImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "getBoundingSpherePosZImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
+    "getBoundingSphereRadiusImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_initNative",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_setLiveImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_setSizeImpl",
@@ -163,7 +169,8 @@ const char* const kExported[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_readIntoBitmapImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_destroyImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_initNativeTextureImage",
+    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_"
+    "initNativeTextureImage",
     "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_setLiveImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_bindImageImpl",
     "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_lockBitmapImpl",

@@ -20,8 +20,12 @@ using testsupport::LogLine;
 
 namespace {
 
-void provokeInvalidEnum() { glEnable(0x1234); }
-void provokeInvalidValue() { glLineWidth(-1.0f); }
+void provokeInvalidEnum() {
+    glEnable(0x1234);
+}
+void provokeInvalidValue() {
+    glLineWidth(-1.0f);
+}
 void provokeInvalidOperation() {
     glUseProgram(0);
     glUniform1f(0, 1.0f);  // no current program

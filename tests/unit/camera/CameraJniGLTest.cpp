@@ -11,9 +11,9 @@
 #include <string>
 
 #include "geometry/spatial/FrustumRegionNxM.h"
+#include "render/Camera.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
-#include "render/Camera.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "unit/math/MathTestUtil.h"

@@ -6,9 +6,9 @@
 
 #include "math/Matrix4x4.h"
 #include "math/Transform3D.h"
-#include "render/Es2ActivityNativeRenderTarget.h"
-#include "render/Camera.h"
 #include "math/TransformFlags.h"
+#include "render/Camera.h"
+#include "render/Es2ActivityNativeRenderTarget.h"
 
 namespace cameratest {
 

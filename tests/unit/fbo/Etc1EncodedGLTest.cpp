@@ -4,11 +4,10 @@
 //  - the sampled texels are exactly what the encoder's own decoder makes of the data, so the
 //    data reached GL whole, in block order, as ETC1;
 //  - and they are within ETC1's error of the source image.
+#include <ETC1/etc1.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
-
-#include <ETC1/etc1.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -87,13 +86,12 @@ TEST_F(Etc1EncodedGLTest, EncodedImageSamplesAsItsDecodingWithinEtc1ErrorOfTheSo
     std::vector<uint8_t> encoded(size);
     ASSERT_EQ(etc1_encode_image(source.data(), kWidth, kHeight, 3, kWidth * 3, encoded.data()), 0);
     std::vector<uint8_t> decoded(source.size());
-    ASSERT_EQ(etc1_decode_image(encoded.data(), decoded.data(), kWidth, kHeight, 3, kWidth * 3),
-              0);
+    ASSERT_EQ(etc1_decode_image(encoded.data(), decoded.data(), kWidth, kHeight, 3, kWidth * 3), 0);
 
     testsupport::LogCapture log;
     jobject data = env->NewDirectByteBuffer(encoded.data(), static_cast<jlong>(encoded.size()));
-    COMPRESSED(bindImageImpl)(env, nullptr, handle, data, static_cast<jint>(size), kWidth,
-                              kHeight, GL_ETC1_RGB8_OES);
+    COMPRESSED(bindImageImpl)
+    (env, nullptr, handle, data, static_cast<jint>(size), kWidth, kHeight, GL_ETC1_RGB8_OES);
     EXPECT_TRUE(log.lines().empty());
 
     glBindTexture(GL_TEXTURE_2D, fromHandle<TextureImage>(handle)->getTextureId());
@@ -108,10 +106,10 @@ TEST_F(Etc1EncodedGLTest, EncodedImageSamplesAsItsDecodingWithinEtc1ErrorOfTheSo
             const fbotest::Rgba texel = fbotest::pixelAt(sampled, kWidth, x, y);
             const int i = (y * kWidth + x) * 3;
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(texel[c], decoded[i + c]) << "texel " << x << "," << y << " channel " << c;
-                const int error = std::abs(texel[c] - source[i + c]);
-                EXPECT_LE(error, kEtc1Tolerance)
+                EXPECT_EQ(texel[c], decoded[i + c])
                     << "texel " << x << "," << y << " channel " << c;
+                const int error = std::abs(texel[c] - source[i + c]);
+                EXPECT_LE(error, kEtc1Tolerance) << "texel " << x << "," << y << " channel " << c;
                 if (error > worst) worst = error;
             }
             EXPECT_EQ(texel[3], 255) << "texel " << x << "," << y;

@@ -23,8 +23,8 @@
 
 #include "FboTestSupport.h"
 #include "bridge/GlError.h"
-#include "render/RenderManager.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mesh/InterleavedGeometryBuffers.h"
 #include "geometry/RayTriangle.h"
+#include "mesh/InterleavedGeometryBuffers.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "LightsTestSupport.h"
 #include "bridge/Handle.h"
+#include "math/TransformFlags.h"
 #include "render/RenderManager.h"
 #include "scene/Node.h"
-#include "math/TransformFlags.h"
 #include "shading/Light.h"
 #include "support/EmbeddedJvm.h"
 #include "support/LogCapture.h"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "mesh/NinePatch.h"
+#include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
 #include "support/ShapeDrawing.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bridge/Handle.h"
-#include "mesh/NinePatch.h"
 #include "geometry/spatial/Sphere.h"
+#include "mesh/NinePatch.h"
 #include "unit/geometry/GeometryTestSupport.h"
 
 extern "C" {

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "mesh/NinePatch.h"
 #include "geometry/RayTriangle.h"
+#include "mesh/NinePatch.h"
 
 namespace {
 

@@ -52,16 +52,21 @@ struct RenderStateCase {
 
 const RenderStateCase kRenderStates[] = {
     {"Default", [](RenderState&) {}, kBaseline},
-    {"AlphaMaskedOff", [](RenderState& s) { s.setColorMask(1, 1, 1, 0); },
+    {"AlphaMaskedOff",
+     [](RenderState& s) { s.setColorMask(1, 1, 1, 0); },
      {true, GL_BACK, true, GL_LEQUAL, {1, 1, 1, 0}}},
     // The setter takes red, green, blue, alpha whatever the field order.
-    {"GreenMaskedOff", [](RenderState& s) { s.setColorMask(1, 0, 1, 1); },
+    {"GreenMaskedOff",
+     [](RenderState& s) { s.setColorMask(1, 0, 1, 1); },
      {true, GL_BACK, true, GL_LEQUAL, {1, 0, 1, 1}}},
-    {"FrontFacesNoCulling", [](RenderState& s) { s.setCullFace(0, GL_FRONT); },
+    {"FrontFacesNoCulling",
+     [](RenderState& s) { s.setCullFace(0, GL_FRONT); },
      {false, GL_FRONT, true, GL_LEQUAL, {1, 1, 1, 1}}},
-    {"DepthAlways", [](RenderState& s) { s.setDepthTest(1, GL_ALWAYS); },
+    {"DepthAlways",
+     [](RenderState& s) { s.setDepthTest(1, GL_ALWAYS); },
      {true, GL_BACK, true, GL_ALWAYS, {1, 1, 1, 1}}},
-    {"NoDepthTest", [](RenderState& s) { s.setDepthTest(0, GL_GREATER); },
+    {"NoDepthTest",
+     [](RenderState& s) { s.setDepthTest(0, GL_GREATER); },
      {true, GL_BACK, false, GL_GREATER, {1, 1, 1, 1}}},
 };
 

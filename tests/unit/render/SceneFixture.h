@@ -8,10 +8,10 @@
 
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/Sphere.h"
+#include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 

@@ -57,9 +57,8 @@ TEST_F(Shape3DGLTest, PassWithoutStatesLogsAndDrawsNothing) {
     setStatesThroughJni(a, {}, 0, 0);
     LogCapture log;
     a.draw(0, &camera);
-    EXPECT_EQ(log.lines(), (std::vector<testsupport::LogLine>{
-                               {LogCapture::kError, "Shape3D::draw",
-                                "Shape has no states for pass 0"}}));
+    EXPECT_EQ(log.lines(), (std::vector<testsupport::LogLine>{{LogCapture::kError, "Shape3D::draw",
+                                                               "Shape has no states for pass 0"}}));
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(a.getCurrentCamera(), &camera);
 }

@@ -11,8 +11,9 @@
 extern "C" {
 JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setLocalTransformImpl(
     JNIEnv*, jobject, jlong, jfloatArray, jfloatArray, jfloatArray);
-JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_setTransformImpl(
-    JNIEnv*, jobject, jlong, jfloatArray, jfloatArray, jfloat, jint);
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_setTransformImpl(JNIEnv*, jobject, jlong,
+                                                                          jfloatArray, jfloatArray,
+                                                                          jfloat, jint);
 }
 
 namespace {
@@ -94,9 +95,9 @@ TEST(LocalTransformArrays, ShortArrayChangesNothing) {
     Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setLocalTransformImpl(
         env, nullptr, toHandle(&node), floatArray(env, identity, 9), floatArray(env, two, 2),
         floatArray(env, two, 2));
-    EXPECT_EQ(testsupport::takePendingException(env).rfind(
-                  "java.lang.ArrayIndexOutOfBoundsException", 0),
-              0u);
+    EXPECT_EQ(
+        testsupport::takePendingException(env).rfind("java.lang.ArrayIndexOutOfBoundsException", 0),
+        0u);
     EXPECT_FALSE(node.isDirty());
     EXPECT_EQ(node.getLocalTransform()->flags, 0u);
 }

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "mesh/InterleavedGeometryBuffers.h"
+#include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 #include "shading/ShaderState.h"
 #include "support/LogCapture.h"
 #include "support/ShapeDrawing.h"

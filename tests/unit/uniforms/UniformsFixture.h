@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
-#include "render/Camera.h"
 #include "shading/Light.h"
 #include "shading/LightState.h"
 #include "shading/MaterialState.h"
