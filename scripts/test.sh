@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Bootstrap, configure, build and run every test; exits non-zero on any failure.
+#   0. the layer check of src/ and the format check;
 #   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
 #   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/bootstrap.sh
+scripts/check-layers.sh
+# CI checks the whole tree; by hand only what is changed against HEAD.
+if [ "${CI:-}" = "true" ]; then scripts/check-format.sh --all; else scripts/check-format.sh; fi
 
 export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 export PATH="$JAVA_HOME/bin:$PATH"
