@@ -416,7 +416,7 @@ void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera,
     glErrorCheck("InterleavedGeometryBuffers::draw BindingBuffer");
 
     mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
-    glUniformMatrix4fv(shader->mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
+    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
     glErrorCheck("InterleavedGeometryBuffers::draw Setting MVPMatrix", false);
 
     static const AttributeLabels kLabels = {
@@ -448,33 +448,38 @@ void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera,
 
 void InterleavedGeometryBuffers::enableVertexAttributes(const ShaderState& shader,
                                                         const AttributeLabels& labels) {
-    enableArray(shader.positionLoc, 3, mStrideBytes, mPositionOffset, labels.position);
+    enableArray(shader.locations.positionLoc, 3, mStrideBytes, mPositionOffset, labels.position);
     if (mNormalOffset != 0 && shader.acceptsVertexNormals()) {
-        enableArray(shader.normalLoc, 3, mStrideBytes, mNormalOffset, labels.normal);
+        enableArray(shader.locations.normalLoc, 3, mStrideBytes, mNormalOffset, labels.normal);
     }
     if (mColorOffset != 0 && shader.acceptsVertexColors()) {
-        enableArray(shader.colorLoc, 4, mStrideBytes, mColorOffset, labels.color);
+        enableArray(shader.locations.colorLoc, 4, mStrideBytes, mColorOffset, labels.color);
     }
     if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) {
-        enableArray(shader.binormalLoc, 3, mStrideBytes, mBinormalOffset, labels.binormal);
+        enableArray(shader.locations.binormalLoc, 3, mStrideBytes, mBinormalOffset,
+                    labels.binormal);
     }
     if (mTangentOffset != 0 && shader.acceptsVertexTangents()) {
-        enableArray(shader.tangentLoc, 3, mStrideBytes, mTangentOffset, labels.tangent);
+        enableArray(shader.locations.tangentLoc, 3, mStrideBytes, mTangentOffset, labels.tangent);
     }
     if (mUvOffset != 0 && shader.acceptsTextureCoords()) {
-        enableArray(shader.texCoord0Loc, 2, mStrideBytes, mUvOffset, labels.uv);
+        enableArray(shader.locations.texCoord0Loc, 2, mStrideBytes, mUvOffset, labels.uv);
     }
 }
 
 void InterleavedGeometryBuffers::disableVertexAttributes(const ShaderState& shader) {
-    disableAttribute(shader.positionLoc);
-    if (mUvOffset != 0 && shader.acceptsTextureCoords()) disableAttribute(shader.texCoord0Loc);
-    if (mNormalOffset != 0 && shader.acceptsVertexNormals()) disableAttribute(shader.normalLoc);
-    if (mColorOffset != 0 && shader.acceptsVertexColors()) disableAttribute(shader.colorLoc);
+    disableAttribute(shader.locations.positionLoc);
+    if (mUvOffset != 0 && shader.acceptsTextureCoords())
+        disableAttribute(shader.locations.texCoord0Loc);
+    if (mNormalOffset != 0 && shader.acceptsVertexNormals())
+        disableAttribute(shader.locations.normalLoc);
+    if (mColorOffset != 0 && shader.acceptsVertexColors())
+        disableAttribute(shader.locations.colorLoc);
     if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) {
-        disableAttribute(shader.binormalLoc);
+        disableAttribute(shader.locations.binormalLoc);
     }
-    if (mTangentOffset != 0 && shader.acceptsVertexTangents()) disableAttribute(shader.tangentLoc);
+    if (mTangentOffset != 0 && shader.acceptsVertexTangents())
+        disableAttribute(shader.locations.tangentLoc);
 }
 
 bool InterleavedGeometryBuffers::feedsBoneArrays(const ShaderState& shader) const {
@@ -511,7 +516,7 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
     }
 
     mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
-    glUniformMatrix4fv(shader->mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
+    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
     glErrorCheck("BonesGeometryBuffers::draw Setting mMvpMatrix");
 
     static const AttributeLabels kLabels = {
@@ -526,10 +531,10 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
     const bool boneArrays = feedsBoneArrays(*shader);
     if (boneArrays) {
         // Indices are bytes read as whole numbers, not normalised: they address the palette.
-        pointBoneArray(shader->boneIndexLoc, mBoneIndexSize, GL_UNSIGNED_BYTE, mBoneIndexStride,
-                       mBoneIndexOffset);
-        pointBoneArray(shader->boneWeightsLoc, mBoneWeightSize, GL_FLOAT, mBoneWeightStride,
-                       mBoneWeightOffset);
+        pointBoneArray(shader->locations.boneIndexLoc, mBoneIndexSize, GL_UNSIGNED_BYTE,
+                       mBoneIndexStride, mBoneIndexOffset);
+        pointBoneArray(shader->locations.boneWeightsLoc, mBoneWeightSize, GL_FLOAT,
+                       mBoneWeightStride, mBoneWeightOffset);
     }
     shader->setShaderConstants(shape, camera, pass);
 
@@ -549,34 +554,37 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
             // The count uniform is the influences per vertex; the palette size is the upload's.
             if (palettes) {
                 const GLsizei n = mBatchBoneCounts[b];
-                glUniform1i(shader->boneCountLoc, mBoneIndexSize);
-                glUniformMatrix4fv(shader->boneMatrixArrayLoc, n, GL_FALSE,
+                glUniform1i(shader->locations.boneCountLoc, mBoneIndexSize);
+                glUniformMatrix4fv(shader->locations.boneMatrixArrayLoc, n, GL_FALSE,
                                    shape->getBoneTransform(b));
                 if (normalPalettes) {
-                    glUniformMatrix3fv(shader->boneMatrixArrayITLoc, n, GL_FALSE,
+                    glUniformMatrix3fv(shader->locations.boneMatrixArrayITLoc, n, GL_FALSE,
                                        shape->getBoneTransformIT(b));
                 }
             } else {
-                glUniform1i(shader->boneCountLoc, 0);
+                glUniform1i(shader->locations.boneCountLoc, 0);
             }
         }
         glDrawElements(GL_TRIANGLES, 3 * (end - first), mIndexType,
                        reinterpret_cast<const void*>(triangleBytes * first));
     }
 
-    disableAttribute(shader->positionLoc);
-    if (mNormalOffset != 0 && shader->acceptsVertexNormals()) disableAttribute(shader->normalLoc);
-    if (mUvOffset != 0 && shader->acceptsTextureCoords()) disableAttribute(shader->texCoord0Loc);
-    if (mColorOffset != 0 && shader->acceptsVertexColors()) disableAttribute(shader->colorLoc);
+    disableAttribute(shader->locations.positionLoc);
+    if (mNormalOffset != 0 && shader->acceptsVertexNormals())
+        disableAttribute(shader->locations.normalLoc);
+    if (mUvOffset != 0 && shader->acceptsTextureCoords())
+        disableAttribute(shader->locations.texCoord0Loc);
+    if (mColorOffset != 0 && shader->acceptsVertexColors())
+        disableAttribute(shader->locations.colorLoc);
     if (mBinormalOffset != 0 && shader->acceptsVertexBinormals()) {
-        disableAttribute(shader->binormalLoc);
+        disableAttribute(shader->locations.binormalLoc);
     }
     if (mTangentOffset != 0 && shader->acceptsVertexTangents()) {
-        disableAttribute(shader->tangentLoc);
+        disableAttribute(shader->locations.tangentLoc);
     }
     if (boneArrays) {
-        disableAttribute(shader->boneIndexLoc);
-        disableAttribute(shader->boneWeightsLoc);
+        disableAttribute(shader->locations.boneIndexLoc);
+        disableAttribute(shader->locations.boneWeightsLoc);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -208,31 +208,31 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
     mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     glErrorCheck("NinePatch::draw BindingBuffer");
-    glUniformMatrix4fv(shader->mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
+    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
     glErrorCheck("NinePatch::draw Setting MVPMatrix");
 
     // Every nine-patch input is fed whatever the shader type says it accepts.
-    enableAttribute(shader->positionLoc);
-    enableAttribute(shader->texCoord0Loc);
-    enableAttribute(shader->texCoord1Loc);
-    enableAttribute(shader->texCoord2Loc);
-    enableAttribute(shader->normalLoc);
-    enableAttribute(shader->colorLoc);
+    enableAttribute(shader->locations.positionLoc);
+    enableAttribute(shader->locations.texCoord0Loc);
+    enableAttribute(shader->locations.texCoord1Loc);
+    enableAttribute(shader->locations.texCoord2Loc);
+    enableAttribute(shader->locations.normalLoc);
+    enableAttribute(shader->locations.colorLoc);
     glErrorCheck("NinePatch::draw Enabling Vertex Attributes");
 
-    pointArray(shader->positionLoc, 3, kPositionOffset,
+    pointArray(shader->locations.positionLoc, 3, kPositionOffset,
                "NinePatch::draw Setting Vertex Attrib Pointers 1");
-    pointArray(shader->normalLoc, 3, kNormalOffset,
+    pointArray(shader->locations.normalLoc, 3, kNormalOffset,
                "NinePatch::draw Setting Vertex Attrib Pointers 2");
-    pointArray(shader->colorLoc, 4, kColorOffset,
+    pointArray(shader->locations.colorLoc, 4, kColorOffset,
                "NinePatch::draw Setting Vertex Attrib Pointers 3");
-    pointArray(shader->texCoord0Loc, 2, kTexCoord0Offset,
+    pointArray(shader->locations.texCoord0Loc, 2, kTexCoord0Offset,
                "=================NinePatch::draw Setting Vertex Attrib Pointers "
                "4======================");
-    pointArray(shader->texCoord1Loc, 2, kTexCoord1Offset,
+    pointArray(shader->locations.texCoord1Loc, 2, kTexCoord1Offset,
                "===============NinePatch::draw Setting Vertex Attrib Pointers "
                "5=======================");
-    pointArray(shader->texCoord2Loc, 2, kTexCoord2Offset,
+    pointArray(shader->locations.texCoord2Loc, 2, kTexCoord2Offset,
                "===============NinePatch::draw Setting Vertex Attrib Pointers "
                "6=======================");
 
@@ -254,12 +254,12 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
         glErrorCheck("=====================DrawElements======================");
     }
 
-    disableAttribute(shader->positionLoc);
-    disableAttribute(shader->texCoord0Loc);
-    disableAttribute(shader->texCoord1Loc);
-    disableAttribute(shader->texCoord2Loc);
-    disableAttribute(shader->normalLoc);
-    disableAttribute(shader->colorLoc);
+    disableAttribute(shader->locations.positionLoc);
+    disableAttribute(shader->locations.texCoord0Loc);
+    disableAttribute(shader->locations.texCoord1Loc);
+    disableAttribute(shader->locations.texCoord2Loc);
+    disableAttribute(shader->locations.normalLoc);
+    disableAttribute(shader->locations.colorLoc);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -164,15 +164,15 @@ void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int p
     if (flags & CUSTOM_TEXTURE3) applyTexture3Data(shape, pass);
     if ((flags & CUSTOM_MV_MATRIX) && camera != nullptr) {
         const matrix4x4 mv = modelView(shape, camera);
-        glUniformMatrix4fv(mvMatrixLoc, 1, GL_FALSE, mv.m);
+        glUniformMatrix4fv(locations.mvMatrixLoc, 1, GL_FALSE, mv.m);
         // The normal matrix is derived from the model-view one, so it comes only with it.
         if (flags & CUSTOM_MVIT_MATRIX) {
-            glUniformMatrix3fv(mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
+            glUniformMatrix3fv(locations.mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
         }
     }
     if (flags & CUSTOM_MATERIAL) applyMaterialData(shape, pass);
     if ((flags & CUSTOM_EYE_POSITION) && camera != nullptr) {
-        glUniform3fv(eyePositionLoc, 1, eyeWorldPosition(camera));
+        glUniform3fv(locations.eyePositionLoc, 1, eyeWorldPosition(camera));
     }
     if (flags & CUSTOM_LIGHTING) applyLightData(shape, camera, pass);
     // The matrix and eye sends have no check of their own; an error they raised must surface
@@ -186,20 +186,21 @@ void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int p
 void ShaderState::applyTextureData(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE0, pass);
     if (texture == nullptr) return;
-    if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
-    bindToUnit(sampler0Loc, 0, texture);
+    if (locations.uvMatrixLoc != -1) sendUvMatrix(locations.uvMatrixLoc, texture);
+    bindToUnit(locations.sampler0Loc, 0, texture);
     // Location 0 is a real location: only -1 means absent.
-    if (tile0Loc != -1) sendTileFactors(tile0Loc, texture);
+    if (locations.tile0Loc != -1) sendTileFactors(locations.tile0Loc, texture);
     glErrorCheck("ShaderState::applyTextureData");
 }
 
 void ShaderState::applyTexture1Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE1, pass);
     if (texture == nullptr) return;
-    bindToUnit(sampler1Loc, 1, texture);
-    sendTileFactors(tileLoc, texture);
-    if (shadowOffsetLoc != -1) {
-        glUniform2f(shadowOffsetLoc, texture->getShadowOffsetx(), texture->getShadowOffsety());
+    bindToUnit(locations.sampler1Loc, 1, texture);
+    sendTileFactors(locations.tileLoc, texture);
+    if (locations.shadowOffsetLoc != -1) {
+        glUniform2f(locations.shadowOffsetLoc, texture->getShadowOffsetx(),
+                    texture->getShadowOffsety());
     }
     glErrorCheck(kTexture1Check);
 }
@@ -207,17 +208,17 @@ void ShaderState::applyTexture1Data(Shape3D* shape, int pass) {
 void ShaderState::applyTexture2Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE2, pass);
     if (texture == nullptr) return;
-    bindToUnit(sampler2Loc, 2, texture);
-    if (uvMatrixLoc != -1) sendUvMatrix(uvMatrixLoc, texture);
-    sendTileFactors(tileLoc, texture);
+    bindToUnit(locations.sampler2Loc, 2, texture);
+    if (locations.uvMatrixLoc != -1) sendUvMatrix(locations.uvMatrixLoc, texture);
+    sendTileFactors(locations.tileLoc, texture);
     glErrorCheck(kTexture1Check);
 }
 
 void ShaderState::applyTexture3Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE3, pass);
     if (texture == nullptr) return;
-    bindToUnit(sampler3Loc, 3, texture);
-    glUniform2f(plastoOffsetLoc, texture->getSheenOffsetx(), texture->getSheenOffsety());
+    bindToUnit(locations.sampler3Loc, 3, texture);
+    glUniform2f(locations.plastoOffsetLoc, texture->getSheenOffsetx(), texture->getSheenOffsety());
     glErrorCheck(kTexture1Check);
 }
 
@@ -240,14 +241,14 @@ void ShaderState::applyMaterialData(Shape3D* shape, int pass) {
         diffuse[3] = material->getAlpha();
         shininess = material->getShininess();
     }
-    if (materialLoc != -1) {
+    if (locations.materialLoc != -1) {
         // Built-in programs: their ambient colour and shininess belong to the light.
-        glUniform4fv(materialLoc, 1, diffuse);
+        glUniform4fv(locations.materialLoc, 1, diffuse);
     } else {
-        if (ambientColorLoc != -1) glUniform3fv(ambientColorLoc, 1, ambient);
-        if (diffuseColorLoc != -1) glUniform4fv(diffuseColorLoc, 1, diffuse);
-        if (specularColorLoc != -1) glUniform3fv(specularColorLoc, 1, specular);
-        if (shininessLoc != -1) glUniform1f(shininessLoc, shininess);
+        if (locations.ambientColorLoc != -1) glUniform3fv(locations.ambientColorLoc, 1, ambient);
+        if (locations.diffuseColorLoc != -1) glUniform4fv(locations.diffuseColorLoc, 1, diffuse);
+        if (locations.specularColorLoc != -1) glUniform3fv(locations.specularColorLoc, 1, specular);
+        if (locations.shininessLoc != -1) glUniform1f(locations.shininessLoc, shininess);
     }
     glErrorCheck("ShaderState::applyMaterialData");
 }
@@ -255,9 +256,10 @@ void ShaderState::applyMaterialData(Shape3D* shape, int pass) {
 void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
     const auto* lights = static_cast<LightState*>(shape->getState(STATE_LIGHTS, pass));
     if (lights != nullptr && camera != nullptr) {
-        if (sceneAmbientColorLoc != -1) {
+        if (locations.sceneAmbientColorLoc != -1) {
             RenderTarget* target = camera->getRenderTarget();
-            if (target != nullptr) glUniform3fv(sceneAmbientColorLoc, 1, target->getAmbientColor());
+            if (target != nullptr)
+                glUniform3fv(locations.sceneAmbientColorLoc, 1, target->getAmbientColor());
         }
         const matrix4x4& view = *camera->getViewMatrix();
         const int count = lights->getNumLights() < kMaxLights ? lights->getNumLights() : kMaxLights;
@@ -265,7 +267,7 @@ void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
             const Light* light = lights->getLight(i);
             const int id = light->getId();
             if (id < 0 || id >= kMaxLights) continue;
-            const LightShaderDefs& defs = lightDefs[id];
+            const LightShaderDefs& defs = locations.lightDefs[id];
 
             const LightType type = light->getLightType();
             if (type == LIGHT_SPOT) {
@@ -303,9 +305,9 @@ void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
             }
             if (defs.direction != -1 || defs.position != -1) {
                 glUniform3fv(defs.color, 1, light->getColor());
-                if (materialLoc != -1) {
-                    glUniform3fv(ambientColorLoc, 1, light->getAmbientColor());
-                    glUniform1f(shininessLoc, light->getSpecCoef());
+                if (locations.materialLoc != -1) {
+                    glUniform3fv(locations.ambientColorLoc, 1, light->getAmbientColor());
+                    glUniform1f(locations.shininessLoc, light->getSpecCoef());
                 }
             }
             if (defs.visible != -1) glUniform1i(defs.visible, light->isVisible() ? 1 : 0);
@@ -319,19 +321,19 @@ void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
 void ShaderState::applyModelViewData(Shape3D* shape, Camera* camera) {
     if (camera == nullptr) return;
     const matrix4x4 mv = modelView(shape, camera);
-    glUniformMatrix4fv(mvMatrixLoc, 1, GL_FALSE, mv.m);
-    glUniformMatrix3fv(mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
-    glUniform3fv(eyePositionLoc, 1, eyeWorldPosition(camera));
+    glUniformMatrix4fv(locations.mvMatrixLoc, 1, GL_FALSE, mv.m);
+    glUniformMatrix3fv(locations.mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
+    glUniform3fv(locations.eyePositionLoc, 1, eyeWorldPosition(camera));
 }
 
 void ShaderState::applyEnvMapData(Shape3D* shape, Camera* camera, int pass) {
     const matrix3x3 model(*shape->getWorldTransform());
-    glUniformMatrix3fv(modelMatrixLoc, 1, GL_FALSE, model.m);
+    glUniformMatrix3fv(locations.modelMatrixLoc, 1, GL_FALSE, model.m);
     if (camera == nullptr) return;
     const vector3 light = getLightData(shape, pass);
     const matrix4x4 inverseViewProjection = camera->getViewProjectionMatrix()->inverse();
     const vector4 eye = transform(inverseViewProjection, light, 0.0f);
-    glUniform3f(eyePosModelLoc, eye.x, eye.y, eye.z);
+    glUniform3f(locations.eyePosModelLoc, eye.x, eye.y, eye.z);
 }
 
 vector3 ShaderState::getLightData(Shape3D* shape, int pass) {

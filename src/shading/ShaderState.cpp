@@ -269,76 +269,39 @@ void ShaderState::concatStrings(char** text, const char* suffix) {
 // ---------------------------------------------------------------- lookups
 
 void ShaderState::resetLocations() {
-    GLint* const fields[] = {
-        &positionLoc,
-        &normalLoc,
-        &binormalLoc,
-        &tangentLoc,
-        &texCoord0Loc,
-        &texCoord1Loc,
-        &texCoord2Loc,
-        &colorLoc,
-        &sampler0Loc,
-        &sampler1Loc,
-        &sampler2Loc,
-        &sampler3Loc,
-        &mvpMatrixLoc,
-        &modelMatrixLoc,
-        &mvMatrixLoc,
-        &mvitMatrixLoc,
-        &eyePositionLoc,
-        &eyePosModelLoc,
-        &shininessLoc,
-        &uvMatrixLoc,
-        &tileLoc,
-        &tile0Loc,
-        &shadowOffsetLoc,
-        &plastoOffsetLoc,
-        &ambientColorLoc,
-        &diffuseColorLoc,
-        &specularColorLoc,
-        &materialLoc,
-        &sceneAmbientColorLoc,
-        &boneIndexLoc,
-        &boneWeightsLoc,
-        &boneCountLoc,
-        &boneMatrixArrayLoc,
-        &boneMatrixArrayITLoc,
-    };
-    for (GLint* field : fields) *field = -1;
-    for (LightShaderDefs& light : lightDefs) light = LightShaderDefs();
+    locations.reset();
     // Locations of one program mean nothing in the next.
     for (auto& entry : customUniforms) entry.second.location = -1;
 }
 
 GLint* ShaderState::builtInLocation(BuiltInInput input) {
     switch (input) {
-        case BuiltInInput::Position: return &positionLoc;
-        case BuiltInInput::Normals: return &normalLoc;
-        case BuiltInInput::Colors: return &colorLoc;
-        case BuiltInInput::Texture0: return &texCoord0Loc;
-        case BuiltInInput::Texture1: return &texCoord1Loc;
-        case BuiltInInput::Texture2: return &texCoord2Loc;
-        case BuiltInInput::BaseTexture: return &sampler0Loc;
-        case BuiltInInput::EnvMap: return &sampler1Loc;
-        case BuiltInInput::MaskMap: return &sampler2Loc;
-        case BuiltInInput::Plasto: return &sampler3Loc;
-        case BuiltInInput::MVPMatrix: return &mvpMatrixLoc;
-        case BuiltInInput::MMatrix: return &modelMatrixLoc;
-        case BuiltInInput::MVMatrix: return &mvMatrixLoc;
-        case BuiltInInput::MVITMatrix: return &mvitMatrixLoc;
-        case BuiltInInput::EyePosition: return &eyePositionLoc;
-        case BuiltInInput::EyePosModel: return &eyePosModelLoc;
-        case BuiltInInput::Shininess: return &shininessLoc;
-        case BuiltInInput::UVMatrix: return &uvMatrixLoc;
-        case BuiltInInput::Tile: return &tileLoc;
-        case BuiltInInput::Tile1: return &tile0Loc;
-        case BuiltInInput::ShadowOff: return &shadowOffsetLoc;
-        case BuiltInInput::PlastoOffset: return &plastoOffsetLoc;
-        case BuiltInInput::AmbientColor: return &ambientColorLoc;
-        case BuiltInInput::Material: return &materialLoc;
-        case BuiltInInput::LightPosition: return &lightDefs[0].position;
-        case BuiltInInput::LightColor: return &lightDefs[0].color;
+        case BuiltInInput::Position: return &locations.positionLoc;
+        case BuiltInInput::Normals: return &locations.normalLoc;
+        case BuiltInInput::Colors: return &locations.colorLoc;
+        case BuiltInInput::Texture0: return &locations.texCoord0Loc;
+        case BuiltInInput::Texture1: return &locations.texCoord1Loc;
+        case BuiltInInput::Texture2: return &locations.texCoord2Loc;
+        case BuiltInInput::BaseTexture: return &locations.sampler0Loc;
+        case BuiltInInput::EnvMap: return &locations.sampler1Loc;
+        case BuiltInInput::MaskMap: return &locations.sampler2Loc;
+        case BuiltInInput::Plasto: return &locations.sampler3Loc;
+        case BuiltInInput::MVPMatrix: return &locations.mvpMatrixLoc;
+        case BuiltInInput::MMatrix: return &locations.modelMatrixLoc;
+        case BuiltInInput::MVMatrix: return &locations.mvMatrixLoc;
+        case BuiltInInput::MVITMatrix: return &locations.mvitMatrixLoc;
+        case BuiltInInput::EyePosition: return &locations.eyePositionLoc;
+        case BuiltInInput::EyePosModel: return &locations.eyePosModelLoc;
+        case BuiltInInput::Shininess: return &locations.shininessLoc;
+        case BuiltInInput::UVMatrix: return &locations.uvMatrixLoc;
+        case BuiltInInput::Tile: return &locations.tileLoc;
+        case BuiltInInput::Tile1: return &locations.tile0Loc;
+        case BuiltInInput::ShadowOff: return &locations.shadowOffsetLoc;
+        case BuiltInInput::PlastoOffset: return &locations.plastoOffsetLoc;
+        case BuiltInInput::AmbientColor: return &locations.ambientColorLoc;
+        case BuiltInInput::Material: return &locations.materialLoc;
+        case BuiltInInput::LightPosition: return &locations.lightDefs[0].position;
+        case BuiltInInput::LightColor: return &locations.lightDefs[0].color;
     }
     return nullptr;
 }
@@ -361,53 +324,56 @@ void ShaderState::mapCustomShaderAttributes(GLuint programName) {
         return glGetUniformLocation(programName, name);
     };
 
-    positionLoc = attribute("a_Position");
-    if (flags & CUSTOM_NORMALS) normalLoc = attribute("a_Normals");
-    if (flags & CUSTOM_COLORS) colorLoc = attribute("a_Colors");
-    if (flags & CUSTOM_BINORMALS) binormalLoc = attribute("a_Binormals");
-    if (flags & CUSTOM_TANGENTS) tangentLoc = attribute("a_Tangents");
-    if (flags & CUSTOM_TEXCOORDS) texCoord0Loc = attribute("a_TexCoords");
+    locations.positionLoc = attribute("a_Position");
+    if (flags & CUSTOM_NORMALS) locations.normalLoc = attribute("a_Normals");
+    if (flags & CUSTOM_COLORS) locations.colorLoc = attribute("a_Colors");
+    if (flags & CUSTOM_BINORMALS) locations.binormalLoc = attribute("a_Binormals");
+    if (flags & CUSTOM_TANGENTS) locations.tangentLoc = attribute("a_Tangents");
+    if (flags & CUSTOM_TEXCOORDS) locations.texCoord0Loc = attribute("a_TexCoords");
     if (flags & CUSTOM_TEXTURE0) {
-        sampler0Loc = uniform("u_TextureSampler0");
-        tile0Loc = uniform("u_Tile0");
+        locations.sampler0Loc = uniform("u_TextureSampler0");
+        locations.tile0Loc = uniform("u_Tile0");
     }
     if (flags & CUSTOM_TEXTURE1) {
-        sampler1Loc = uniform("u_TextureSampler1");
-        shadowOffsetLoc = uniform("u_ShadowOffset");
-        tileLoc = uniform("u_Tile");
+        locations.sampler1Loc = uniform("u_TextureSampler1");
+        locations.shadowOffsetLoc = uniform("u_ShadowOffset");
+        locations.tileLoc = uniform("u_Tile");
     }
     if (flags & CUSTOM_TEXTURE2) {
-        sampler2Loc = uniform("u_TextureSampler2");
-        tileLoc = uniform("u_Tile");
+        locations.sampler2Loc = uniform("u_TextureSampler2");
+        locations.tileLoc = uniform("u_Tile");
     }
     if (flags & CUSTOM_TEXTURE3) {
-        sampler3Loc = uniform("u_TextureSampler3");
-        plastoOffsetLoc = uniform("u_PlastoOffset");
+        locations.sampler3Loc = uniform("u_TextureSampler3");
+        locations.plastoOffsetLoc = uniform("u_PlastoOffset");
     }
-    mvpMatrixLoc = uniform("u_MVPMatrix");
-    if (flags & CUSTOM_MV_MATRIX) mvMatrixLoc = uniform("u_MVMatrix");
-    if (flags & CUSTOM_MVIT_MATRIX) mvitMatrixLoc = uniform("u_MVITMatrix");
-    if (flags & CUSTOM_UV_MATRIX) uvMatrixLoc = uniform("u_UVMatrix");
+    locations.mvpMatrixLoc = uniform("u_MVPMatrix");
+    if (flags & CUSTOM_MV_MATRIX) locations.mvMatrixLoc = uniform("u_MVMatrix");
+    if (flags & CUSTOM_MVIT_MATRIX) locations.mvitMatrixLoc = uniform("u_MVITMatrix");
+    if (flags & CUSTOM_UV_MATRIX) locations.uvMatrixLoc = uniform("u_UVMatrix");
     if (flags & CUSTOM_MATERIAL) {
-        ambientColorLoc = uniform("u_AmbientColor");
-        diffuseColorLoc = uniform("u_DiffuseColor");
-        specularColorLoc = uniform("u_SpecularColor");
-        shininessLoc = uniform("u_Shininess");
+        locations.ambientColorLoc = uniform("u_AmbientColor");
+        locations.diffuseColorLoc = uniform("u_DiffuseColor");
+        locations.specularColorLoc = uniform("u_SpecularColor");
+        locations.shininessLoc = uniform("u_Shininess");
     }
     if (flags & CUSTOM_LIGHTING) {
-        sceneAmbientColorLoc = uniform("u_SceneAmbientColor");
+        locations.sceneAmbientColorLoc = uniform("u_SceneAmbientColor");
         // A single light may be named with or without the suffix 0.
-        getUniformsForLight(programName, &lightDefs[0], -1);
-        if (lightDefs[0].color == -1) getUniformsForLight(programName, &lightDefs[0], 0);
-        for (int i = 1; i < kMaxLights; ++i) getUniformsForLight(programName, &lightDefs[i], i);
+        getUniformsForLight(programName, &locations.lightDefs[0], -1);
+        if (locations.lightDefs[0].color == -1)
+            getUniformsForLight(programName, &locations.lightDefs[0], 0);
+        for (int i = 1; i < kMaxLights; ++i)
+            getUniformsForLight(programName, &locations.lightDefs[i], i);
     }
-    if (flags & CUSTOM_EYE_POSITION) eyePositionLoc = uniform("u_EyePosition");
+    if (flags & CUSTOM_EYE_POSITION) locations.eyePositionLoc = uniform("u_EyePosition");
     if (flags & CUSTOM_BONES) {
-        boneIndexLoc = attribute("u_inBoneIndex");
-        boneWeightsLoc = attribute("u_inBoneWeights");
-        boneCountLoc = uniform("u_BoneCount");
-        boneMatrixArrayLoc = uniform("u_BoneMatrixArray");
-        if (flags & CUSTOM_LIGHTING) boneMatrixArrayITLoc = uniform("u_BoneMatrixArrayIT");
+        locations.boneIndexLoc = attribute("u_inBoneIndex");
+        locations.boneWeightsLoc = attribute("u_inBoneWeights");
+        locations.boneCountLoc = uniform("u_BoneCount");
+        locations.boneMatrixArrayLoc = uniform("u_BoneMatrixArray");
+        if (flags & CUSTOM_LIGHTING)
+            locations.boneMatrixArrayITLoc = uniform("u_BoneMatrixArrayIT");
     }
 }
 

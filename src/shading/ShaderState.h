@@ -8,9 +8,9 @@
 // Making it non-live deletes the program. A built-in state points at the library's static
 // texts; a custom state owns copies of its own, replaced by modifySource().
 //
-// The locations are public: the geometry and the per-draw uniform feeding read them directly,
-// without lookups. -1 means the program has no such input; they are valid from one build to the
-// next only.
+// The locations (ProgramLocations) are public: the geometry and the per-draw uniform feeding read
+// them directly, without lookups. -1 means the program has no such input; they are valid from one
+// build to the next only.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -41,6 +41,51 @@ struct LightShaderDefs {
     GLint visible = -1;
 };
 
+// The attribute and uniform locations of one built program, in this order; -1 where the program
+// has no such input. The geometry and the per-draw feeding read them directly, without lookups.
+struct ProgramLocations {
+    static constexpr int kMaxLights = 4;
+
+    GLint positionLoc = -1;
+    GLint normalLoc = -1;
+    GLint binormalLoc = -1;
+    GLint tangentLoc = -1;
+    GLint texCoord0Loc = -1;
+    GLint texCoord1Loc = -1;
+    GLint texCoord2Loc = -1;
+    GLint colorLoc = -1;
+    GLint sampler0Loc = -1;
+    GLint sampler1Loc = -1;
+    GLint sampler2Loc = -1;
+    GLint sampler3Loc = -1;
+    GLint mvpMatrixLoc = -1;
+    GLint modelMatrixLoc = -1;
+    GLint mvMatrixLoc = -1;
+    GLint mvitMatrixLoc = -1;
+    GLint eyePositionLoc = -1;
+    GLint eyePosModelLoc = -1;
+    GLint shininessLoc = -1;
+    GLint uvMatrixLoc = -1;
+    GLint tileLoc = -1;
+    GLint tile0Loc = -1;
+    GLint shadowOffsetLoc = -1;
+    GLint plastoOffsetLoc = -1;
+    GLint ambientColorLoc = -1;
+    GLint diffuseColorLoc = -1;
+    GLint specularColorLoc = -1;
+    GLint materialLoc = -1;
+    GLint sceneAmbientColorLoc = -1;
+    GLint boneIndexLoc = -1;
+    GLint boneWeightsLoc = -1;
+    GLint boneCountLoc = -1;
+    GLint boneMatrixArrayLoc = -1;
+    GLint boneMatrixArrayITLoc = -1;
+    LightShaderDefs lightDefs[kMaxLights];
+
+    // Every location back to -1, as before a build.
+    void reset() { *this = ProgramLocations(); }
+};
+
 // A named uniform value of the managed side. Its location is looked up lazily, at the first draw
 // after it was set or after the program was rebuilt, and -1 until then.
 struct CustomUniform {
@@ -55,7 +100,7 @@ struct CustomUniform {
 
 class ShaderState : public State {
 public:
-    static constexpr int kMaxLights = 4;
+    static constexpr int kMaxLights = ProgramLocations::kMaxLights;
     static constexpr size_t kBinaryPathSize = 1024;  // 1023 characters and the terminator
 
     // A built-in state of type DEFAULT until setShaderType() says otherwise.
@@ -156,42 +201,8 @@ public:
     GLuint vertexShader = 0;    // only while a source-built program exists
     GLuint fragmentShader = 0;  // only while a source-built program exists
 
-    // ---- attribute and uniform locations
-    GLint positionLoc = -1;
-    GLint normalLoc = -1;
-    GLint binormalLoc = -1;
-    GLint tangentLoc = -1;
-    GLint texCoord0Loc = -1;
-    GLint texCoord1Loc = -1;
-    GLint texCoord2Loc = -1;
-    GLint colorLoc = -1;
-    GLint sampler0Loc = -1;
-    GLint sampler1Loc = -1;
-    GLint sampler2Loc = -1;
-    GLint sampler3Loc = -1;
-    GLint mvpMatrixLoc = -1;
-    GLint modelMatrixLoc = -1;
-    GLint mvMatrixLoc = -1;
-    GLint mvitMatrixLoc = -1;
-    GLint eyePositionLoc = -1;
-    GLint eyePosModelLoc = -1;
-    GLint shininessLoc = -1;
-    GLint uvMatrixLoc = -1;
-    GLint tileLoc = -1;
-    GLint tile0Loc = -1;
-    GLint shadowOffsetLoc = -1;
-    GLint plastoOffsetLoc = -1;
-    GLint ambientColorLoc = -1;
-    GLint diffuseColorLoc = -1;
-    GLint specularColorLoc = -1;
-    GLint materialLoc = -1;
-    GLint sceneAmbientColorLoc = -1;
-    GLint boneIndexLoc = -1;
-    GLint boneWeightsLoc = -1;
-    GLint boneCountLoc = -1;
-    GLint boneMatrixArrayLoc = -1;
-    GLint boneMatrixArrayITLoc = -1;
-    LightShaderDefs lightDefs[kMaxLights];
+    // ---- attribute and uniform locations of the current program
+    ProgramLocations locations;
 
     // ---- what the state is built from
     int shaderType = ShaderType::DEFAULT;

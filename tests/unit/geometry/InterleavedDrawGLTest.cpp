@@ -191,11 +191,11 @@ TEST_F(Attributes, LayoutArraysAreEnabledPointedAndDisabledAgain) {
     geometry.setQuadGeom(1, 1, 0, 0, 1, 1, 0, 0, 0, 0);
     geometry.setLive(true);
     ShaderState& shader = customShader(CUSTOM_NORMALS | CUSTOM_COLORS | CUSTOM_TEXCOORDS);
-    const GLuint p = static_cast<GLuint>(shader.positionLoc);
-    const GLuint n = static_cast<GLuint>(shader.normalLoc);
-    const GLuint c = static_cast<GLuint>(shader.colorLoc);
-    const GLuint uv = static_cast<GLuint>(shader.texCoord0Loc);
-    ASSERT_GE(shader.normalLoc, 0);
+    const GLuint p = static_cast<GLuint>(shader.locations.positionLoc);
+    const GLuint n = static_cast<GLuint>(shader.locations.normalLoc);
+    const GLuint c = static_cast<GLuint>(shader.locations.colorLoc);
+    const GLuint uv = static_cast<GLuint>(shader.locations.texCoord0Loc);
+    ASSERT_GE(shader.locations.normalLoc, 0);
     GlCallRecording recording;
     drawWith(&shader);
     auto sw = [](const char* what, GLuint index) {
@@ -283,11 +283,11 @@ TEST_F(Attributes, TheLoadersLayoutGivesStrideAndOffsets) {
     const std::vector<GlCall> pointers = recording.named("glVertexAttribPointer");
     // An offset of 0 means no normals here.
     ASSERT_EQ(pointers.size(), 3u);
-    EXPECT_EQ(pointers[0].index, static_cast<GLuint>(shader.positionLoc));
+    EXPECT_EQ(pointers[0].index, static_cast<GLuint>(shader.locations.positionLoc));
     EXPECT_EQ(pointers[0].offset, 16u);
-    EXPECT_EQ(pointers[1].index, static_cast<GLuint>(shader.colorLoc));
+    EXPECT_EQ(pointers[1].index, static_cast<GLuint>(shader.locations.colorLoc));
     EXPECT_EQ(pointers[1].offset, 28u);
-    EXPECT_EQ(pointers[2].index, static_cast<GLuint>(shader.texCoord0Loc));
+    EXPECT_EQ(pointers[2].index, static_cast<GLuint>(shader.locations.texCoord0Loc));
     EXPECT_EQ(pointers[2].offset, 56u);
     for (const GlCall& c : pointers) EXPECT_EQ(c.stride, 64);
 }
@@ -297,8 +297,8 @@ TEST_F(Attributes, LocationsTheProgramLacksAreSkipped) {
     geometry.setLive(true);
     // The unlit, untextured text drops normals and texture coordinates.
     ShaderState& shader = builtInShader(ShaderType::NOLITNOTEXTURE);
-    ASSERT_EQ(shader.normalLoc, -1);
-    ASSERT_EQ(shader.texCoord0Loc, -1);
+    ASSERT_EQ(shader.locations.normalLoc, -1);
+    ASSERT_EQ(shader.locations.texCoord0Loc, -1);
     GlCallRecording recording;
     drawWith(&shader);
     EXPECT_EQ(recording.named("glEnableVertexAttribArray").size(), 2u);
@@ -318,7 +318,7 @@ TEST_F(Attributes, TheMvpUniformIsViewProjectionTimesWorld) {
     drawWith(&shader);
     const matrix4x4 expected = *camera.getViewProjectionMatrix() * world;
     float sent[16] = {};
-    glGetUniformfv(shader.getProgram(), shader.mvpMatrixLoc, sent);
+    glGetUniformfv(shader.getProgram(), shader.locations.mvpMatrixLoc, sent);
     for (int i = 0; i < 16; ++i) {
         EXPECT_FLOAT_EQ(sent[i], expected.m[i]) << i;
         EXPECT_FLOAT_EQ(geometry.getMvpMatrix().m[i], expected.m[i]) << i;
@@ -389,7 +389,7 @@ TEST_F(Refusals, AnUnknownModeFailsTheDrawWithAGlException) {
     EXPECT_NE(exception.find("GL_ERROR DrawArrays GL_INVALID_ENUM"), std::string::npos)
         << exception;
     // The draw still ran to its end.
-    EXPECT_EQ(attribEnabled(shader.positionLoc), GL_FALSE);
+    EXPECT_EQ(attribEnabled(shader.locations.positionLoc), GL_FALSE);
 }
 
 // ---------------------------------------------------------------- built-in types

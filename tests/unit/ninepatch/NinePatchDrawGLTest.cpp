@@ -113,8 +113,8 @@ protected:
         ShaderState& s = liveShader(std::make_unique<ShaderState>(
             vertex.c_str(), kFragment, CUSTOM_NORMALS | CUSTOM_COLORS | CUSTOM_TEXCOORDS,
             cachePath().c_str()));
-        s.texCoord1Loc = glGetAttribLocation(s.getProgram(), "a_TexCoords1");
-        s.texCoord2Loc = glGetAttribLocation(s.getProgram(), "a_TexCoords2");
+        s.locations.texCoord1Loc = glGetAttribLocation(s.getProgram(), "a_TexCoords1");
+        s.locations.texCoord2Loc = glGetAttribLocation(s.getProgram(), "a_TexCoords2");
         return s;
     }
     void draw(NinePatch& patch, ShaderState* shader) {
@@ -136,8 +136,9 @@ TEST_F(NinePatchCalls, OneStripFromClientMemoryWithSixArraysAtTheirOffsets) {
     NinePatch patch(0.5f, 0.5f, 2, 2, 0, 1, 0, 1);
     patch.setLive(true);
     ShaderState& shader = nineInputShader(kAllInputs);
-    const GLint p = shader.positionLoc, n = shader.normalLoc, c = shader.colorLoc,
-                t0 = shader.texCoord0Loc, t1 = shader.texCoord1Loc, t2 = shader.texCoord2Loc;
+    const GLint p = shader.locations.positionLoc, n = shader.locations.normalLoc,
+                c = shader.locations.colorLoc, t0 = shader.locations.texCoord0Loc,
+                t1 = shader.locations.texCoord1Loc, t2 = shader.locations.texCoord2Loc;
     for (GLint location : {p, n, c, t0, t1, t2}) ASSERT_GE(location, 0);
 
     GlCallRecording recording;
@@ -185,18 +186,19 @@ TEST_F(NinePatchCalls, LocationsTheProgramDroppedAreSkipped) {
     patch.setLive(true);
     // The untextured panel text reads only positions and colours.
     ShaderState& shader = builtInShader(ShaderType::NINEPATCHNOTEXTURE);
-    ASSERT_EQ(shader.normalLoc, -1);
-    ASSERT_EQ(shader.texCoord0Loc, -1);
+    ASSERT_EQ(shader.locations.normalLoc, -1);
+    ASSERT_EQ(shader.locations.texCoord0Loc, -1);
     GlCallRecording recording;
     draw(patch, &shader);
     const auto sw = [](const char* what, GLint index) {
         return std::string(what) + "(" + std::to_string(index) + ")";
     };
-    EXPECT_EQ(recording.attributeSwitches(),
-              (std::vector<std::string>{sw("glEnableVertexAttribArray", shader.positionLoc),
-                                        sw("glEnableVertexAttribArray", shader.colorLoc),
-                                        sw("glDisableVertexAttribArray", shader.positionLoc),
-                                        sw("glDisableVertexAttribArray", shader.colorLoc)}));
+    EXPECT_EQ(
+        recording.attributeSwitches(),
+        (std::vector<std::string>{sw("glEnableVertexAttribArray", shader.locations.positionLoc),
+                                  sw("glEnableVertexAttribArray", shader.locations.colorLoc),
+                                  sw("glDisableVertexAttribArray", shader.locations.positionLoc),
+                                  sw("glDisableVertexAttribArray", shader.locations.colorLoc)}));
     EXPECT_EQ(recording.named("glDrawElements").size(), 1u);
 }
 
@@ -210,7 +212,7 @@ TEST_F(NinePatchCalls, TheMvpUniformIsViewProjectionTimesWorld) {
     draw(patch, &shader);
     const matrix4x4 expected = *camera.getViewProjectionMatrix() * world;
     float sent[16] = {};
-    glGetUniformfv(shader.getProgram(), shader.mvpMatrixLoc, sent);
+    glGetUniformfv(shader.getProgram(), shader.locations.mvpMatrixLoc, sent);
     for (int i = 0; i < 16; ++i) {
         EXPECT_FLOAT_EQ(sent[i], expected.m[i]) << i;
         EXPECT_FLOAT_EQ(patch.getMvpMatrix().m[i], expected.m[i]) << i;
@@ -308,7 +310,7 @@ TEST_F(NinePatchRefusals, AnIndexOutOfRangeIsLoggedAndTheStripNotDrawn) {
     EXPECT_TRUE(recording.named("glDrawElements").empty());
     // The arrays are switched off again all the same.
     EXPECT_EQ(recording.named("glDisableVertexAttribArray").size(), 6u);
-    EXPECT_EQ(attribEnabled(shader.positionLoc), GL_FALSE);
+    EXPECT_EQ(attribEnabled(shader.locations.positionLoc), GL_FALSE);
 }
 
 TEST_F(NinePatchRefusals, AShaderWithoutProgramStillRunsTheDrawAndPaintsNothing) {

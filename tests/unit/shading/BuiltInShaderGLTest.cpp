@@ -35,9 +35,9 @@ struct LocationField {
     GLint (*read)(const ShaderState&);
 };
 
-#define FIELD(name, attribute, member)                                 \
-    {                                                                  \
-        name, attribute, [](const ShaderState& s) { return s.member; } \
+#define FIELD(name, attribute, member)                                           \
+    {                                                                            \
+        name, attribute, [](const ShaderState& s) { return s.locations.member; } \
     }
 
 const LocationField kFields[] = {
@@ -211,7 +211,7 @@ TEST_F(BuiltInShaderGLTest, NinePatchVertexLightLeavesTheCompositeTextureUniform
     state.setLive(true, nullptr);
     ASSERT_NE(state.getProgram(), 0u);
     EXPECT_NE(glGetUniformLocation(state.getProgram(), "UVMatrix"), -1);
-    EXPECT_EQ(state.uvMatrixLoc, -1);
+    EXPECT_EQ(state.locations.uvMatrixLoc, -1);
     state.setLive(false, nullptr);
 }
 
@@ -262,7 +262,7 @@ TEST_F(BuiltInShaderGLTest, SetShaderTypeTakesEffectAtTheNextBuild) {
     state.setLive(false, nullptr);
     state.setLive(true, nullptr);
     EXPECT_EQ(state.getVertexSource(), gVertexShaderSphereMap);
-    EXPECT_NE(state.eyePosModelLoc, -1);
+    EXPECT_NE(state.locations.eyePosModelLoc, -1);
     state.setLive(false, nullptr);
 }
 

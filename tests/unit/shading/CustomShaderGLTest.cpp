@@ -121,9 +121,9 @@ struct CustomField {
     GLint (*read)(const ShaderState&);
 };
 
-#define FIELD(name, attribute, anyOf, allOf, member)                                 \
-    {                                                                                \
-        name, attribute, anyOf, allOf, [](const ShaderState& s) { return s.member; } \
+#define FIELD(name, attribute, anyOf, allOf, member)                                           \
+    {                                                                                          \
+        name, attribute, anyOf, allOf, [](const ShaderState& s) { return s.locations.member; } \
     }
 
 const CustomField kCustomFields[] = {
@@ -278,12 +278,13 @@ TEST_P(LightNaming, FillsTheFourLightsByTheSuffixRule) {
         return name.empty() ? -1 : glGetUniformLocation(program, name.c_str());
     };
     EXPECT_NE(location(c.expectColor), -1);
-    EXPECT_EQ(state.lightDefs[0].color, location(c.expectColor));
-    EXPECT_EQ(state.lightDefs[0].position, location(c.expectPosition));
-    EXPECT_EQ(state.lightDefs[0].falloffExponent, location("u_FalloffExponent" + c.light0Suffix));
+    EXPECT_EQ(state.locations.lightDefs[0].color, location(c.expectColor));
+    EXPECT_EQ(state.locations.lightDefs[0].position, location(c.expectPosition));
+    EXPECT_EQ(state.locations.lightDefs[0].falloffExponent,
+              location("u_FalloffExponent" + c.light0Suffix));
     for (int i = 1; i < 4; ++i) {
         const std::string n = std::to_string(i);
-        const LightShaderDefs& d = state.lightDefs[i];
+        const LightShaderDefs& d = state.locations.lightDefs[i];
         const GLint expected[] = {
             location("u_LightPosition" + n),     location("u_LightDirection" + n),
             location("u_LightColor" + n),        location("u_ConstantAttenuation" + n),
@@ -350,8 +351,8 @@ TEST_F(ModifySourceGLTest, LiveStateIsRebuiltAndReappliedFromTheNewSources) {
     EXPECT_EQ(state.getCustomFlags(), static_cast<uint32_t>(CUSTOM_COLORS));
     EXPECT_STREQ(state.getVertexSource(), kOtherVertex);
     ASSERT_NE(state.getProgram(), 0u);
-    EXPECT_NE(state.colorLoc, -1);
-    EXPECT_EQ(state.colorLoc, glGetAttribLocation(state.getProgram(), "a_Colors"));
+    EXPECT_NE(state.locations.colorLoc, -1);
+    EXPECT_EQ(state.locations.colorLoc, glGetAttribLocation(state.getProgram(), "a_Colors"));
     // The slot was released, so the next shape applies the new program.
     EXPECT_EQ(rm->currentState(STATE_SHADER), nullptr);
     rm->setStates(slots, nullptr);
@@ -372,7 +373,7 @@ TEST_F(ModifySourceGLTest, StateWithTwoUsersIsRebuiltAndKeepsBothUsers) {
     if (state.getProgram() != before) {
         EXPECT_FALSE(glIsProgram(before)) << "old program kept";
     }
-    EXPECT_NE(state.colorLoc, -1);
+    EXPECT_NE(state.locations.colorLoc, -1);
     state.setLive(false, rm.get());
     EXPECT_NE(state.getProgram(), 0u);
     state.setLive(false, rm.get());
@@ -388,7 +389,7 @@ TEST_F(ModifySourceGLTest, StateThatIsNotLiveOnlyTakesTheNewSources) {
     EXPECT_STREQ(state.getFragmentSource(), kOtherFragment);
     EXPECT_NE(state.getFragmentSource(), kOtherFragment);
     state.setLive(true, rm.get());
-    EXPECT_NE(state.colorLoc, -1);
+    EXPECT_NE(state.locations.colorLoc, -1);
     state.setLive(false, rm.get());
 }
 

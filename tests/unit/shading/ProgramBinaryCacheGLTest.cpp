@@ -151,16 +151,16 @@ TEST_F(ProgramBinaryCacheGLTest, SecondBuildLoadsTheFileAndCompilesNothing) {
     EXPECT_EQ(readFile(path), before);
 
     // The loaded program is a working one: the solid colour (0.25, 0.5, 0.75, 1) in 8 bits.
-    ASSERT_NE(second->positionLoc, -1);
+    ASSERT_NE(second->locations.positionLoc, -1);
     glUseProgram(second->getProgram());
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glUniformMatrix4fv(second->mvpMatrixLoc, 1, GL_FALSE, identity);
+    glUniformMatrix4fv(second->locations.mvpMatrixLoc, 1, GL_FALSE, identity);
     const float quad[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
-    glVertexAttribPointer(second->positionLoc, 4, GL_FLOAT, GL_FALSE, 0, quad);
-    glEnableVertexAttribArray(second->positionLoc);
+    glVertexAttribPointer(second->locations.positionLoc, 4, GL_FLOAT, GL_FALSE, 0, quad);
+    glEnableVertexAttribArray(second->locations.positionLoc);
     glDisable(GL_BLEND);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(second->positionLoc);
+    glDisableVertexAttribArray(second->locations.positionLoc);
     uint8_t pixel[4] = {};
     glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glUseProgram(0);

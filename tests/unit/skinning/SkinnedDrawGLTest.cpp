@@ -293,9 +293,10 @@ TEST_P(Paths, BoneBatchesOnlyForAMeshWithBatchesAndAShapeWithPalettes) {
     expectDraws(recording.draws(), GetParam().draws);
     // Bone inputs belong to the bone path only: one count uniform per batch.
     const bool bonePath = GetParam().bonePath;
-    EXPECT_EQ(recording.uniforms("glUniform1i", shader.boneCountLoc).size(),
+    EXPECT_EQ(recording.uniforms("glUniform1i", shader.locations.boneCountLoc).size(),
               bonePath ? GetParam().draws.size() : 0u);
-    EXPECT_EQ(recording.attribute(static_cast<GLuint>(shader.boneIndexLoc)).empty(), !bonePath);
+    EXPECT_EQ(recording.attribute(static_cast<GLuint>(shader.locations.boneIndexLoc)).empty(),
+              !bonePath);
 }
 
 // setBonesBuffer's strips: the mesh's 300 indices again, in arrays the geometry takes over.
@@ -473,21 +474,21 @@ TEST_P(BoneInputs, PerBatchUniformsAndTheBoneArrays) {
     Palettes palettes(2, 8);
     palettes.install(shape);
     ShaderState& shader = skinShader(c.flags);
-    ASSERT_GE(shader.positionLoc, 0);
+    ASSERT_GE(shader.locations.positionLoc, 0);
     GlCallRecording recording;
     drawWith(&shader);
 
     EXPECT_EQ(recording.draws().size(), 2u);
     // A shader without bones has -1 here: a call to it would still be recorded.
     std::vector<GLint> counts;
-    for (const GlCall& u : recording.uniforms("glUniform1i", shader.boneCountLoc)) {
+    for (const GlCall& u : recording.uniforms("glUniform1i", shader.locations.boneCountLoc)) {
         counts.push_back(u.value);
     }
     EXPECT_EQ(counts, c.boneCounts);
     std::vector<GLsizei> uploads;
     std::vector<GLsizei> normalUploads;
     for (const GlCall& u : recording.named("glUniformMatrix4fv")) {
-        if (u.location != shader.mvpMatrixLoc) uploads.push_back(u.count);
+        if (u.location != shader.locations.mvpMatrixLoc) uploads.push_back(u.count);
     }
     for (const GlCall& u : recording.named("glUniformMatrix3fv")) normalUploads.push_back(u.count);
     EXPECT_EQ(uploads, c.paletteUploads);
@@ -496,8 +497,8 @@ TEST_P(BoneInputs, PerBatchUniformsAndTheBoneArrays) {
     // Everything but the position (and the colour array) is a bone array.
     std::vector<GlCall> bonePointers;
     for (const GlCall& p : recording.named("glVertexAttribPointer")) {
-        if (p.index != static_cast<GLuint>(shader.positionLoc) &&
-            p.index != static_cast<GLuint>(shader.colorLoc)) {
+        if (p.index != static_cast<GLuint>(shader.locations.positionLoc) &&
+            p.index != static_cast<GLuint>(shader.locations.colorLoc)) {
             bonePointers.push_back(p);
         }
     }
@@ -508,20 +509,20 @@ TEST_P(BoneInputs, PerBatchUniformsAndTheBoneArrays) {
     ASSERT_EQ(bonePointers.size(), 2u);
     const GlCall& index = bonePointers[0];
     const GlCall& weight = bonePointers[1];
-    EXPECT_EQ(index.index, static_cast<GLuint>(shader.boneIndexLoc));
+    EXPECT_EQ(index.index, static_cast<GLuint>(shader.locations.boneIndexLoc));
     EXPECT_EQ(index.size, kInfluences);
     EXPECT_EQ(index.type, static_cast<GLenum>(GL_UNSIGNED_BYTE));
     EXPECT_EQ(index.normalized, GL_FALSE);
     EXPECT_EQ(index.stride, kStride);
     EXPECT_EQ(index.offset, static_cast<uintptr_t>(kIndicesAt));
-    EXPECT_EQ(weight.index, static_cast<GLuint>(shader.boneWeightsLoc));
+    EXPECT_EQ(weight.index, static_cast<GLuint>(shader.locations.boneWeightsLoc));
     EXPECT_EQ(weight.size, kInfluences);
     EXPECT_EQ(weight.type, static_cast<GLenum>(GL_FLOAT));
     EXPECT_EQ(weight.normalized, GL_FALSE);
     EXPECT_EQ(weight.stride, kStride);
     EXPECT_EQ(weight.offset, static_cast<uintptr_t>(kWeightsAt));
     // Switched off again once the batches are drawn.
-    for (GLint loc : {shader.boneIndexLoc, shader.boneWeightsLoc}) {
+    for (GLint loc : {shader.locations.boneIndexLoc, shader.locations.boneWeightsLoc}) {
         const std::vector<GlCall> calls = recording.attribute(static_cast<GLuint>(loc));
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back().name, "glDisableVertexAttribArray") << loc;

@@ -373,7 +373,8 @@ TEST_F(CustomFeedingGLTest, TileAtLocationZeroIsFed) {
         "void main() { gl_FragColor = vec4(v_Tile, 0.0, 1.0); }\n";
     build(std::make_unique<ShaderState>(vertex, fragment, CUSTOM_TEXTURE0, binaryPath().c_str()));
     ASSERT_NE(shader->getProgram(), 0u);
-    if (shader->tile0Loc != 0) GTEST_SKIP() << "the driver placed u_Tile0 at " << shader->tile0Loc;
+    if (shader->locations.tile0Loc != 0)
+        GTEST_SKIP() << "the driver placed u_Tile0 at " << shader->locations.tile0Loc;
     useTextures({0});
     shader->setShaderConstants(&shape, &camera, 0);
     EXPECT_TRUE(near(Values{2, 3}, read("u_Tile0")));
