@@ -154,6 +154,10 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
                       "supported.");
             return;
         }
+        if (!acceptsVertexStride(loader->getVertexStride())) return;
+        // The vertices are the loader's, laid out as it says: the bound, the pick list and the
+        // upload must step through them with its stride, not the previous one.
+        takeLayout(loader);
         // The skinned draw reads its batches from the element buffer, which this mesh lacks.
         mHasBones = false;
         setInterleavedBuffer(mode, static_cast<float*>(loader->getInterleavedBuffer()),
@@ -168,11 +172,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
         loge_impl(kTag, "Unsupported index data type: %d", static_cast<int>(type));
         return;
     }
-    const int vertexStride = loader->getVertexStride();
-    if (vertexStride < kMinVertexStride) {
-        loge_impl(kTag, "Unsupported vertex stride: %d", vertexStride);
-        return;
-    }
+    if (!acceptsVertexStride(loader->getVertexStride())) return;
 
     void** pointers = static_cast<void**>(std::malloc(sizeof(void*) * (strips > 0 ? strips : 1)));
     int* counts = static_cast<int*>(std::malloc(sizeof(int) * (strips > 0 ? strips : 1)));
@@ -190,14 +190,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
         consumed += counts[i];
     }
 
-    mFloatsPerVertex = static_cast<int>(static_cast<unsigned int>(vertexStride) / 4u);
-    mPositionOffset = byteOffset(loader->getVertexPtr());
-    mNormalOffset = byteOffset(loader->getNormalPtr());
-    mUvOffset = byteOffset(loader->getUVPtr());
-    mColorOffset = byteOffset(loader->getColorPtr());
-    mBinormalOffset = byteOffset(loader->getBinormalPtr());
-    mTangentOffset = byteOffset(loader->getTangentPtr());
-    mStrideBytes = 4 * mFloatsPerVertex;
+    takeLayout(loader);
 
     mHasBones = bones != 0;
     if (mHasBones) {
@@ -226,6 +219,23 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
         populateBuffer();
     }
     recomputeBound();
+}
+
+bool InterleavedGeometryBuffers::acceptsVertexStride(int vertexStride) {
+    if (vertexStride >= kMinVertexStride) return true;
+    loge_impl(kTag, "Unsupported vertex stride: %d", vertexStride);
+    return false;
+}
+
+void InterleavedGeometryBuffers::takeLayout(GeometryLoader* loader) {
+    mFloatsPerVertex = static_cast<int>(static_cast<unsigned int>(loader->getVertexStride()) / 4u);
+    mPositionOffset = byteOffset(loader->getVertexPtr());
+    mNormalOffset = byteOffset(loader->getNormalPtr());
+    mUvOffset = byteOffset(loader->getUVPtr());
+    mColorOffset = byteOffset(loader->getColorPtr());
+    mBinormalOffset = byteOffset(loader->getBinormalPtr());
+    mTangentOffset = byteOffset(loader->getTangentPtr());
+    mStrideBytes = 4 * mFloatsPerVertex;
 }
 
 void InterleavedGeometryBuffers::setQuadGeom(float width, float height, float uLeft, float vTop,

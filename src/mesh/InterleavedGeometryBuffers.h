@@ -44,9 +44,10 @@ public:
     void setInterleavedIndexedBuffer(unsigned int mode, float* data, int numVertices,
                                      void** indexData, int numStrips, int* indexCounts,
                                      unsigned int indexType);
-    // Layout, data, strips and skinning data of a mesh source. A loader with an index type
-    // other than 16 or 32 bits, non-indexed strips beyond the first, or a vertex too small for
-    // a position is refused with a log line, and the previous data stays.
+    // Layout, data, strips and skinning data of a mesh source, with or without index data. A
+    // loader with an index type other than 16 or 32 bits, non-indexed strips beyond the first,
+    // or a vertex too small for a position is refused with a log line, and the previous data
+    // stays.
     void setInterleavedBuffer(GeometryLoader* loader);
     // Indexed data as setInterleavedIndexedBuffer, with the skinning data given explicitly. It
     // does not switch the bone path on or off: only a loader with bone batches does that. The
@@ -154,6 +155,9 @@ private:
     static bool isTriangleMode(unsigned int mode);
     bool hasStrip(int strip) const { return strip >= 0 && strip < mNumStrips; }
     void useDefaultLayout();
+    // Loader data: a vertex must hold a position (logged otherwise); the layout is the loader's.
+    static bool acceptsVertexStride(int vertexStride);
+    void takeLayout(GeometryLoader* loader);
     void dropTriangles();
     // Frees the per-strip arrays unless they are the ones about to be kept.
     void replaceStripArrays(void** indexData, int* indexCounts);

@@ -362,20 +362,26 @@ TEST_F(MeshSources, StripsLieBackToBackInTheIndexMemory) {
     g.setLive(false);
 }
 
-TEST_F(MeshSources, NonIndexedSingleStripKeepsTheCurrentLayout) {
+// The vertices are the loader's: stepping through them in any other layout reads past them
+// (PodUnindexedMeshGLTest shows it on real files).
+TEST_F(MeshSources, NonIndexedSingleStripTakesTheLoadersLayout) {
     TestMeshLoader l = indexedLoader(GL_TRIANGLE_STRIP);
     l.indices = nullptr;
     l.numStrips = 1;
-    l.numVertices = 8;
     l.boneCount = 1;
     InterleavedGeometryBuffers g;
     g.setInterleavedBuffer(&l);
     EXPECT_EQ(g.getNumStrips(), 0);
-    EXPECT_EQ(g.getNumVertices(), 8);
+    EXPECT_EQ(g.getNumVertices(), 6);
     EXPECT_EQ(g.getData(), vertices.data());
-    EXPECT_EQ(g.getFloatsPerVertex(), 12);
-    EXPECT_EQ(g.getPositionOffset(), 0);
-    EXPECT_TRUE(g.hasVertexColor());
+    EXPECT_EQ(g.getFloatsPerVertex(), 16);
+    EXPECT_EQ(g.getStrideBytes(), 64);
+    EXPECT_EQ(g.getPositionOffset(), 16);
+    EXPECT_EQ(g.getNormalOffset(), 28);
+    EXPECT_EQ(g.getTangentOffset(), 40);
+    EXPECT_EQ(g.getBinormalOffset(), 4);
+    EXPECT_EQ(g.getUvOffset(), 56);
+    EXPECT_FALSE(g.hasVertexColor());
     // Bone batches are drawn from index data, which this mesh has not.
     EXPECT_FALSE(g.hasBones());
 }

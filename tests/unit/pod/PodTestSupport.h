@@ -13,13 +13,18 @@
 #include "pod/PodSceneData.h"
 #include "pod/PodWriter.h"
 #include "support/HandMadeScene.h"
+#include "support/PodBlocks.h"
 
 namespace podtest {
 
+using testsupport::BlockRef;
 using testsupport::Bytes;
 using testsupport::carray;
 using testsupport::cstring;
+using testsupport::findBlock;
+using testsupport::getU32;
 using testsupport::OwnedScene;
+using testsupport::setU32;
 using testsupport::writeScene;
 
 // Node indices of the rich scene.
@@ -46,17 +51,6 @@ void makeRichScene(PodSceneData& s, bool fixedPoint = false);
 int readScene(PodModel& model, const Bytes& bytes, char* options = nullptr,
               unsigned int optionsSize = 0, char* history = nullptr, unsigned int historySize = 0);
 
-// A block of a written file, found by a path of (tag, occurrence) pairs that descends into
-// sections: {{1001, 0}, {2012, 1}, {6001, 0}} is the face count of the second mesh.
-struct BlockRef {
-    size_t marker = 0;   // offset of the block's marker
-    size_t content = 0;  // offset of its content
-    uint32_t length = 0;
-    bool found = false;
-};
-BlockRef findBlock(const Bytes& file, std::initializer_list<std::pair<uint32_t, int>> path);
-void setU32(Bytes& file, size_t offset, uint32_t value);
-uint32_t getU32(const Bytes& file, size_t offset);
 // A data block (tag, then length, then content) as bytes.
 Bytes block(uint32_t tag, const void* content, uint32_t length);
 Bytes blockU32(uint32_t tag, uint32_t value);
