@@ -27,14 +27,14 @@ export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-  cmake --build "$build" --target native_renderer nr_host_gl write_default_scene lumenx; } \
+  cmake --build "$build" --target native_renderer nr_host_gl write_default_scene lumenx_host; } \
   >"$log" 2>&1; then
   cat "$log" >&2
   echo "demo: the build failed" >&2
   exit 1
 fi
 
-java_args=(-Djava.library.path="$build/lib" -cp "$build/java/lumenx.jar")
+java_args=(-Djava.library.path="$build/lib" -cp "$build/java/lumenx.jar:$build/java/lumenx-host.jar")
 if [ -z "$scene" ]; then
   mkdir -p "$out/default-scene"
   "$build/bin/write_default_scene" "$out/default-scene/default_scene.pod" >/dev/null

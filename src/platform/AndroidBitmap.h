@@ -1,7 +1,7 @@
 // The one door to the platform's bitmap interface: the size, format and row stride of an
 // android.graphics.Bitmap, and its pixel memory for as long as it is locked. On a device the
 // calls go straight to the system library; on a host they read the project's own
-// android.graphics.Bitmap stand-in (java/android/graphics/Bitmap.java) through JNI, so the
+// android.graphics.Bitmap stand-in (java-host/android/graphics/Bitmap.java) through JNI, so the
 // callers are the same code on both.
 //
 // Results are 0 for success and negative for failure, as on the platform. A locked bitmap's

@@ -12,7 +12,7 @@ namespace {
 JavaVM* sVm = nullptr;
 
 JavaVM* createVm() {
-    std::string classPath = std::string("-Djava.class.path=") + NR_PEER_JAR;
+    std::string classPath = std::string("-Djava.class.path=") + NR_CLASS_PATH;
     // Peers load the library by name, from the folder the tests link it from.
     std::string libraryFolder = NR_LIBRARY_FILE;
     libraryFolder.erase(libraryFolder.rfind('/'));

@@ -264,7 +264,8 @@ class RenderDemoTest {
         List<String> command = new ArrayList<>(List.of(
                 Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
                 "-Djava.library.path=" + BUILD.resolve("lib"),
-                "-cp", BUILD.resolve("java/lumenx.jar").toString(),
+                "-cp",
+                BUILD.resolve("java/lumenx.jar") + ":" + BUILD.resolve("java/lumenx-host.jar"),
                 "com.veltrano.lumenx.examples.RenderDemo", scene.toString(),
                 "--size", "64x48", "--out", out.toString()));
         command.addAll(options);
