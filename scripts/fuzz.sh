@@ -4,6 +4,7 @@
 # fuzzes for the given number of seconds and prints libFuzzer's final stats.
 #
 #   scripts/fuzz.sh SECONDS [libFuzzer options...]     e.g. scripts/fuzz.sh 600
+#   FUZZ_TARGET=ktx scripts/fuzz.sh SECONDS ...         the KTX reader instead (see below)
 #
 # Outside the CMake build on purpose: it needs clang, and it is not part of scripts/test.sh
 # or CI. Everything goes to build-fuzz/:
@@ -12,6 +13,9 @@
 #   artifacts/  crashing, leaking, slow or memory-hungry inputs (crash-*, leak-*, ...)
 #   pod.dict    block tags as a libFuzzer dictionary
 #   fuzz.log    the whole run's output
+# The KTX reader fuzzer (fuzz/KtxReaderFuzzer.cpp) uses ktx-seeds/ (small files written by
+# fuzz/make_ktx_seeds.cpp, plus the real .ktx files of ../shared/realdata/pod where present),
+# ktx-corpus/ and ktx-artifacts/, and logs to ktx-fuzz.log.
 # Exit status: libFuzzer's (0 when the time ran out without a finding).
 # Reproduce a finding: build-fuzz/pod_reader_fuzzer build-fuzz/artifacts/crash-...
 # Minimise it: build-fuzz/pod_reader_fuzzer -minimize_crash=1 -runs=100000 CRASH_FILE
@@ -74,6 +78,33 @@ clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer fuzz/PodReaderFuzz
   "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/pod_reader_fuzzer"
 clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link fuzz/make_corpus.cpp \
   "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/make_corpus"
+
+# The KTX reader stands alone (no log, no GL); its seeds are built with the tests' KTX builder.
+clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer fuzz/KtxReaderFuzzer.cpp \
+  src/texture/KtxImage.cpp -o "$out/ktx_reader_fuzzer"
+clang++ "${cxxflags[@]}" -Itests fuzz/make_ktx_seeds.cpp tests/support/KtxBuilder.cpp \
+  -o "$out/make_ktx_seeds"
+if [ "${FUZZ_TARGET:-pod}" = ktx ]; then
+  mkdir -p "$out/ktx-seeds" "$out/ktx-corpus" "$out/ktx-artifacts"
+  rm -f "$out"/ktx-seeds/*
+  "$out/make_ktx_seeds" "$out/ktx-seeds"
+  if compgen -G "../shared/realdata/pod/*.ktx" > /dev/null; then
+    cp ../shared/realdata/pod/*.ktx "$out/ktx-seeds/"
+  fi
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  echo "fuzz: running the KTX reader for ${seconds} s"
+  set +e
+  # -max_len: the real seeds are up to 175 kB; a whole mip chain must fit.
+  "$out/ktx_reader_fuzzer" "$out/ktx-corpus" "$out/ktx-seeds" \
+    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=256 -max_len=262144 \
+    -print_final_stats=1 -artifact_prefix="$out/ktx-artifacts/" \
+    "$@" 2>&1 | tee "$out/ktx-fuzz.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  findings=$(find "$out/ktx-artifacts" -type f | wc -l)
+  echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/ktx-artifacts"
+  exit "$status"
+fi
 
 # ---------------------------------------------------------------- seeds
 rm -f "$out"/seeds/*

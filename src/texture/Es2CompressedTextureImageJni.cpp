@@ -29,6 +29,18 @@ JNIEXPORT void JNICALL COMPRESSED_JNI(bindImageImpl)(JNIEnv* env, jobject, jlong
                          static_cast<unsigned int>(internalFormat));
 }
 
+// info receives width, height, levels uploaded and the minifying filter that suits them.
+JNIEXPORT jboolean JNICALL COMPRESSED_JNI(bindKtxImpl)(JNIEnv* env, jobject, jlong handle,
+                                                       jobject data, jintArray info) {
+    KtxUpload upload;
+    const bool uploaded = bindKtxBuffer(env, *fromHandle<TextureImage>(handle), data, upload);
+    if (uploaded && info != nullptr && env->GetArrayLength(info) >= 4) {
+        const jint values[4] = {upload.width, upload.height, upload.levels, upload.minFilter};
+        env->SetIntArrayRegion(info, 0, 4, values);
+    }
+    return uploaded ? JNI_TRUE : JNI_FALSE;
+}
+
 // The texture name is not deleted: the managed side makes the image non-live first.
 JNIEXPORT void JNICALL COMPRESSED_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
     destroyHandle<TextureImage>(handle);

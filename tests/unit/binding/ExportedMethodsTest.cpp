@@ -232,6 +232,20 @@ const char* const kExported[] = {
 // The whole managed interface: 213 methods of 35 classes.
 static_assert(sizeof(kExported) / sizeof(kExported[0]) == 213, "the binding list is incomplete");
 
+// Natives this library adds to the managed interface: the KTX upload of the compressed image.
+const char* const kAddedExported[] = {
+    "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
+};
+
+TEST(ExportedMethods, EveryAddedNameIsExportedFromTheLibrary) {
+    void* library = dlopen(NR_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name : kAddedExported) {
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    }
+    dlclose(library);
+}
+
 TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {
     void* library = dlopen(NR_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

@@ -30,8 +30,8 @@ import javax.imageio.ImageIO;
  *
  * One PNG per frame (frame 0 by default, 640x480, into out/), with a progress line each:
  * {@code NAME.png} for a single frame, {@code NAME-NNNN.png} for a range, NAME being the
- * file's name without extension. Textures are looked for beside the file; a texture that
- * cannot be read is drawn white.
+ * file's name without extension. Textures are looked for beside the file (the name given, then
+ * the same stem with .ktx, then .png); a texture that cannot be read is drawn white.
  *
  * <p>Without a file it renders the built-in default scene, which the tool
  * write_default_scene writes at run time (the file named by -Dlumenx.defaultScene when given,
@@ -218,6 +218,11 @@ public final class RenderDemo implements AutoCloseable {
     /** Shapes the scene's bins drew in the last frame, and how many they hold. */
     int drawnShapes() {
         return mScene.drawnShapeCount();
+    }
+
+    /** Texture names of the scene that were not found beside it (drawn white). */
+    List<String> missingTextures() {
+        return mScene.missingTextures();
     }
 
     int totalShapes() {

@@ -353,13 +353,10 @@ final class RenderDemoScene {
         Texture texture = mTextures.get(id);
         if (texture != null) return texture;
         String name = mLoader.getTextureName(id);
-        BufferedImage image = RenderDemoSupport.findImage(mSceneDirectory, name);
-        if (image == null) {
+        texture = RenderDemoSupport.findTexture(mSceneDirectory, name, renderManager);
+        if (texture == null) {
             mMissingTextures.add(String.valueOf(name));
             texture = mWhite;
-        } else {
-            texture = new Texture(image.getWidth(), image.getHeight(),
-                    RenderDemoSupport.rgbaOf(image), renderManager);
         }
         mTextures.put(id, texture);
         return texture;

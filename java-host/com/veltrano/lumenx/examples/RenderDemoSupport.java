@@ -2,6 +2,7 @@ package com.veltrano.lumenx.examples;
 
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.android.renderer.Es2BitmapTextureImage;
+import com.veltrano.lumenx.android.renderer.Es2CompressedTextureImage;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState;
 import java.awt.image.BufferedImage;
@@ -35,9 +36,13 @@ final class RenderDemoSupport {
 
     // ---------------------------------------------------------------- textures
 
-    /** A live texture image with its texture state, made from RGBA bytes (rows top first). */
+    /**
+     * A live texture image with its texture state: made from RGBA bytes (rows top first), or
+     * from a KTX file's compressed mip chain.
+     */
     static final class Texture {
-        final Es2BitmapTextureImage image = new Es2BitmapTextureImage();
+        final Es2BitmapTextureImage image;
+        final Es2CompressedTextureImage compressed;
         final Es2Texture2DState state = new Es2Texture2DState();
         final int width;
         final int height;
@@ -45,11 +50,42 @@ final class RenderDemoSupport {
         Texture(int width, int height, byte[] rgba, Es2RenderManager renderManager) {
             this.width = width;
             this.height = height;
+            image = new Es2BitmapTextureImage();
+            compressed = null;
             Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
             bitmap.copyPixelsFromBuffer(ByteBuffer.wrap(rgba));
             image.setLive(true);
             image.bindImage(bitmap, GL_RGBA, GL_UNSIGNED_BYTE);
             state.setTexture(image.getNativeHandle());
+            finish(renderManager);
+        }
+
+        private Texture(Es2CompressedTextureImage compressed, int[] info,
+                Es2RenderManager renderManager) {
+            this.width = info[0];
+            this.height = info[1];
+            this.image = null;
+            this.compressed = compressed;
+            state.setTexture(compressed.getNativeHandle());
+            // The file's own mip levels serve minification when the chain is complete.
+            state.setMinFilter(info[3]);
+            finish(renderManager);
+        }
+
+        /** The texture of a KTX file's bytes; null when the library refuses the file. */
+        static Texture fromKtx(byte[] file, Es2RenderManager renderManager) {
+            Es2CompressedTextureImage compressed = new Es2CompressedTextureImage();
+            compressed.setLive(true);
+            int[] info = compressed.bindKtx(ByteBuffer.wrap(file));
+            if (info == null) {
+                compressed.setLive(false);
+                compressed.destroy();
+                return null;
+            }
+            return new Texture(compressed, info, renderManager);
+        }
+
+        private void finish(Es2RenderManager renderManager) {
             // GL ES 2.0 repeats only power-of-two textures; others clamp (model files use
             // coordinates beyond 0..1 for tiling).
             int wrap = isPowerOfTwo(width) && isPowerOfTwo(height) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -60,8 +96,13 @@ final class RenderDemoSupport {
         void destroy(Es2RenderManager renderManager) {
             state.setLive(false, renderManager);
             state.destroy();
-            image.setLive(false);
-            image.destroy();
+            if (image != null) {
+                image.setLive(false);
+                image.destroy();
+            } else {
+                compressed.setLive(false);
+                compressed.destroy();
+            }
         }
     }
 
@@ -70,11 +111,12 @@ final class RenderDemoSupport {
     }
 
     /**
-     * The image named by a model's texture list, looked for beside the model: the name as
-     * given, its file name alone, and that name with the extensions the JDK can read. Null when
-     * none of them is a readable image.
+     * The texture named by a model's texture list, looked for beside the model: the name as
+     * given, its file name alone, then the same stem with .ktx, then .png, then the other
+     * extensions the JDK can read. A KTX file goes to the library as it is (its mip levels
+     * included); other files are decoded here. Null when none of them can be used.
      */
-    static BufferedImage findImage(Path sceneDirectory, String name) {
+    static Texture findTexture(Path sceneDirectory, String name, Es2RenderManager renderManager) {
         if (name == null || name.isEmpty()) return null;
         String fileName = name.replace('\\', '/');
         fileName = fileName.substring(fileName.lastIndexOf('/') + 1);
@@ -83,15 +125,23 @@ final class RenderDemoSupport {
         List<Path> candidates = new ArrayList<>();
         candidates.add(sceneDirectory.resolve(name.replace('\\', '/')));
         candidates.add(sceneDirectory.resolve(fileName));
-        for (String extension : new String[] {"png", "jpg", "jpeg", "bmp", "gif"}) {
+        for (String extension : new String[] {"ktx", "png", "jpg", "jpeg", "bmp", "gif"}) {
             candidates.add(sceneDirectory.resolve(stem + "." + extension));
             candidates.add(sceneDirectory.resolve(stem + "." + extension.toUpperCase(Locale.ROOT)));
         }
         for (Path candidate : candidates) {
             if (!Files.isRegularFile(candidate)) continue;
             try {
+                if (candidate.getFileName().toString().toLowerCase(Locale.ROOT).endsWith(".ktx")) {
+                    Texture texture = Texture.fromKtx(Files.readAllBytes(candidate), renderManager);
+                    if (texture != null) return texture;
+                    continue;
+                }
                 BufferedImage image = ImageIO.read(candidate.toFile());
-                if (image != null) return image;
+                if (image != null) {
+                    return new Texture(
+                            image.getWidth(), image.getHeight(), rgbaOf(image), renderManager);
+                }
             } catch (IOException | RuntimeException unreadable) {
                 // try the next candidate
             }

@@ -36,6 +36,19 @@ public class Es2CompressedTextureImage {
         bindImageImpl(mNativeHandle, data, imageSize, width, height, internalFormat);
     }
 
+    /**
+     * Uploads every mip level of a KTX 1.1 file (ETC1) read from the buffer's position to its
+     * limit. A file that cannot be used is refused with a log line saying why, and nothing is
+     * uploaded.
+     *
+     * @return width, height, the number of levels uploaded and the minifying filter that suits
+     *     them (GL_LINEAR_MIPMAP_LINEAR for a full chain, else GL_LINEAR); null when refused
+     */
+    public int[] bindKtx(Buffer data) {
+        int[] info = new int[4];
+        return bindKtxImpl(mNativeHandle, data, info) ? info : null;
+    }
+
     public void destroy() {
         destroyImpl(mNativeHandle);
         mNativeHandle = 0;
@@ -47,6 +60,8 @@ public class Es2CompressedTextureImage {
 
     private static native void bindImageImpl(long handle, Buffer data, int imageSize, int width,
             int height, int internalFormat);
+
+    private static native boolean bindKtxImpl(long handle, Buffer data, int[] info);
 
     /** Frees a native texture image; the zero-copy image frees its own through it. */
     static native void destroyImpl(long handle);

@@ -41,7 +41,8 @@ import org.junit.jupiter.params.provider.MethodSource;
  *       pixel for pixel where nothing moves;
  *   <li>the real command refuses damaged or unreadable files, and frames past the animation,
  *       with exit status 1 and one line naming the problem, without a crash or an image;
- *   <li>real POD files (where present) render from their own camera and draw something.
+ *   <li>real POD files (where present) render from their own camera and draw something; car1
+ *       is textured from the KTX file beside it (the red paint of its body).
  * </ul>
  */
 class RenderDemoTest {
@@ -293,8 +294,7 @@ class RenderDemoTest {
 
     // ---------------------------------------------------------------- real files
 
-    @Test
-    void realFilesRenderFromTheirOwnCamera() throws Exception {
+    private static Path realFolder() throws IOException {
         // The project's root from the build folder's cache: the build folder may be anywhere.
         Path root = BUILD.toAbsolutePath().getParent();
         Path cache = BUILD.resolve("CMakeCache.txt");
@@ -307,6 +307,30 @@ class RenderDemoTest {
         }
         Path folder = root.resolve("../shared/realdata/pod").normalize();
         assumeTrue(Files.isDirectory(folder), "no real POD files at " + folder);
+        return folder;
+    }
+
+    @Test
+    void car1IsARedPickupThroughItsKtxTexture() throws Exception {
+        Path car = realFolder().resolve("car1.pod");
+        assumeTrue(Files.isRegularFile(car), "no " + car);
+        // The scene names sf_vehicles_01.png; only sf_vehicles_01.ktx (ETC1, 10 levels) is there.
+        try (RenderDemo demo = new RenderDemo(car, 160, 120, sWork)) {
+            BufferedImage image = demo.render(0);
+            assertEquals(List.of(), demo.missingTextures());
+            // The tailgate's paint below the grille, across the middle of the body. Untextured
+            // (white), the lit body would be grey: red, green and blue about equal.
+            for (float fx : new float[] {0.45f, 0.5f, 0.55f}) {
+                int[] c = rgb(image, fx, 0.55f);
+                assertTrue(c[0] > 180 && c[1] < 90 && c[2] < 90,
+                        "body at " + fx + " is not red: " + Arrays.toString(c));
+            }
+        }
+    }
+
+    @Test
+    void realFilesRenderFromTheirOwnCamera() throws Exception {
+        Path folder = realFolder();
         List<Path> files;
         try (Stream<Path> listing = Files.list(folder)) {
             files = listing.filter(f -> f.toString().toLowerCase().endsWith(".pod")).sorted()
