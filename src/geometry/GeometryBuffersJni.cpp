@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "geometry/GeometryBuffers.h"
 
 #define GEOMETRY_BUFFERS_JNI(name) \
@@ -13,9 +14,9 @@ JNIEXPORT void JNICALL GEOMETRY_BUFFERS_JNI(destroyImpl)(JNIEnv*, jobject, jlong
     destroyHandle<GeometryBuffers>(handle);
 }
 
-JNIEXPORT void JNICALL GEOMETRY_BUFFERS_JNI(setLiveImpl)(JNIEnv*, jobject, jlong handle,
+JNIEXPORT void JNICALL GEOMETRY_BUFFERS_JNI(setLiveImpl)(JNIEnv* env, jobject, jlong handle,
                                                          jboolean live) {
-    fromHandle<GeometryBuffers>(handle)->setLive(live == JNI_TRUE);
+    wrapJni(env, [&] { fromHandle<GeometryBuffers>(handle)->setLive(live == JNI_TRUE); });
 }
 
 JNIEXPORT jboolean JNICALL GEOMETRY_BUFFERS_JNI(hasVertexColorImpl)(JNIEnv*, jobject,

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
 #include "geometry/spatial/Sphere.h"
@@ -38,59 +39,69 @@ Sphere* boundOf(jlong handle) {
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL INTERLEAVED_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new InterleavedGeometryBuffers());
+JNIEXPORT jlong JNICALL INTERLEAVED_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new InterleavedGeometryBuffers()); });
 }
 
 JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedBufferImpl)(JNIEnv* env, jobject, jlong handle,
                                                                  jint mode, jobject vertices) {
-    InterleavedGeometryBuffers* geometry = fromHandle<InterleavedGeometryBuffers>(handle);
-    const DirectBuffer data = directBuffer(env, vertices);
-    geometry->setInterleavedBuffer(getGlMode(mode), static_cast<float*>(data.address),
-                                   geometry->vertexCountForCapacity(data.capacity));
+    wrapJni(env, [&] {
+        InterleavedGeometryBuffers* geometry = fromHandle<InterleavedGeometryBuffers>(handle);
+        const DirectBuffer data = directBuffer(env, vertices);
+        geometry->setInterleavedBuffer(getGlMode(mode), static_cast<float*>(data.address),
+                                       geometry->vertexCountForCapacity(data.capacity));
+    });
 }
 
 JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedIndexedBufferImpl)(JNIEnv* env, jobject,
                                                                         jlong handle, jint mode,
                                                                         jobject vertices,
                                                                         jobjectArray strips) {
-    InterleavedGeometryBuffers* geometry = fromHandle<InterleavedGeometryBuffers>(handle);
-    const jsize count = strips != nullptr ? env->GetArrayLength(strips) : 0;
-    // The geometry takes both arrays over and frees them with free().
-    void** pointers = static_cast<void**>(std::malloc(sizeof(void*) * (count > 0 ? count : 1)));
-    int* counts = static_cast<int*>(std::malloc(sizeof(int) * (count > 0 ? count : 1)));
-    if (pointers == nullptr || counts == nullptr) {
-        std::free(pointers);
-        std::free(counts);
-        loge_impl("Es2InterleavedGeometryBuffer", "Out of memory for %d index strips",
-                  static_cast<int>(count));
-        return;
-    }
-    for (jsize i = 0; i < count; ++i) {
-        jobject strip = env->GetObjectArrayElement(strips, i);
-        const DirectBuffer indices = directBuffer(env, strip);
-        pointers[i] = indices.address;
-        counts[i] = indices.capacity > 0x7fffffff ? 0x7fffffff : static_cast<int>(indices.capacity);
-        env->DeleteLocalRef(strip);
-    }
-    const DirectBuffer data = directBuffer(env, vertices);
-    geometry->setInterleavedIndexedBuffer(getGlMode(mode), static_cast<float*>(data.address),
-                                          geometry->vertexCountForCapacity(data.capacity), pointers,
-                                          count, counts, GL_UNSIGNED_INT);
+    wrapJni(env, [&] {
+        InterleavedGeometryBuffers* geometry = fromHandle<InterleavedGeometryBuffers>(handle);
+        const jsize count = strips != nullptr ? env->GetArrayLength(strips) : 0;
+        // The geometry takes both arrays over and frees them with free().
+        void** pointers = static_cast<void**>(std::malloc(sizeof(void*) * (count > 0 ? count : 1)));
+        int* counts = static_cast<int*>(std::malloc(sizeof(int) * (count > 0 ? count : 1)));
+        if (pointers == nullptr || counts == nullptr) {
+            std::free(pointers);
+            std::free(counts);
+            loge_impl("Es2InterleavedGeometryBuffer", "Out of memory for %d index strips",
+                      static_cast<int>(count));
+            return;
+        }
+        for (jsize i = 0; i < count; ++i) {
+            jobject strip = env->GetObjectArrayElement(strips, i);
+            const DirectBuffer indices = directBuffer(env, strip);
+            pointers[i] = indices.address;
+            counts[i] =
+                indices.capacity > 0x7fffffff ? 0x7fffffff : static_cast<int>(indices.capacity);
+            env->DeleteLocalRef(strip);
+        }
+        const DirectBuffer data = directBuffer(env, vertices);
+        geometry->setInterleavedIndexedBuffer(getGlMode(mode), static_cast<float*>(data.address),
+                                              geometry->vertexCountForCapacity(data.capacity),
+                                              pointers, count, counts, GL_UNSIGNED_INT);
+    });
 }
 
-JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedBuffer2Impl)(JNIEnv*, jobject, jlong handle,
-                                                                  jlong loader) {
-    fromHandle<InterleavedGeometryBuffers>(handle)->setInterleavedBuffer(
-        fromHandle<GeometryLoader>(loader));
+JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedBuffer2Impl)(JNIEnv* env, jobject,
+                                                                  jlong handle, jlong loader) {
+    wrapJni(env, [&] {
+        fromHandle<InterleavedGeometryBuffers>(handle)->setInterleavedBuffer(
+            fromHandle<GeometryLoader>(loader));
+    });
 }
 
-JNIEXPORT void JNICALL INTERLEAVED_JNI(createQuadImpl)(JNIEnv*, jobject, jlong handle, jfloat width,
-                                                       jfloat height, jfloat uLeft, jfloat vTop,
-                                                       jfloat uRight, jfloat vBottom, jint color0,
-                                                       jint color1, jint color2, jint color3) {
-    fromHandle<InterleavedGeometryBuffers>(handle)->setQuadGeom(
-        width, height, uLeft, vTop, uRight, vBottom, color0, color1, color2, color3);
+JNIEXPORT void JNICALL INTERLEAVED_JNI(createQuadImpl)(JNIEnv* env, jobject, jlong handle,
+                                                       jfloat width, jfloat height, jfloat uLeft,
+                                                       jfloat vTop, jfloat uRight, jfloat vBottom,
+                                                       jint color0, jint color1, jint color2,
+                                                       jint color3) {
+    wrapJni(env, [&] {
+        fromHandle<InterleavedGeometryBuffers>(handle)->setQuadGeom(
+            width, height, uLeft, vTop, uRight, vBottom, color0, color1, color2, color3);
+    });
 }
 
 JNIEXPORT jfloat JNICALL INTERLEAVED_JNI(getBoundingSpherePosXImpl)(JNIEnv*, jobject,

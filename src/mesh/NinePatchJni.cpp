@@ -5,6 +5,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "mesh/NinePatch.h"
 
 #define NINE_PATCH_JNI(name) \
@@ -12,12 +13,14 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL NINE_PATCH_JNI(initNative)(JNIEnv*, jobject, jfloat borderWidth,
+JNIEXPORT jlong JNICALL NINE_PATCH_JNI(initNative)(JNIEnv* env, jobject, jfloat borderWidth,
                                                    jfloat borderHeight, jfloat width, jfloat height,
                                                    jfloat uLeft, jfloat vTop, jfloat uRight,
                                                    jfloat vBottom) {
-    return toHandle(
-        new NinePatch(borderWidth, borderHeight, width, height, uLeft, uRight, vTop, vBottom));
+    return wrapJni(env, [&] {
+        return toHandle(
+            new NinePatch(borderWidth, borderHeight, width, height, uLeft, uRight, vTop, vBottom));
+    });
 }
 
 JNIEXPORT void JNICALL NINE_PATCH_JNI(setSizeImpl)(JNIEnv*, jobject, jlong handle,

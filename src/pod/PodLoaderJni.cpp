@@ -5,6 +5,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "geometry/GeometryLoader.h"
 #include "pod/PodCamera.h"
 #include "pod/PodGroup.h"
@@ -27,10 +28,12 @@ PodScene* scene(jlong handle) {
 extern "C" {
 
 JNIEXPORT jlong JNICALL LOADER_JNI(init)(JNIEnv* env, jobject, jbyteArray contents) {
-    if (contents == nullptr) return toHandle(new PodScene(nullptr, 0));
-    const jsize length = env->GetArrayLength(contents);
-    jbyte* bytes = env->GetByteArrayElements(contents, nullptr);
-    PodScene* loaded = new PodScene(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+    const jsize length = contents != nullptr ? env->GetArrayLength(contents) : 0;
+    jbyte* bytes = contents != nullptr ? env->GetByteArrayElements(contents, nullptr) : nullptr;
+    PodScene* loaded = wrapJni(env, [&] {
+        return new PodScene(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
+    });
+    // Releasing is allowed with an exception pending, and must happen either way.
     if (bytes != nullptr) env->ReleaseByteArrayElements(contents, bytes, 0);
     return toHandle(loaded);
 }
@@ -100,7 +103,7 @@ JNIEXPORT jlong JNICALL LOADER_JNI(getGroupAtImpl)(JNIEnv*, jobject, jlong handl
 }
 
 JNIEXPORT jstring JNICALL LOADER_JNI(getTextureName)(JNIEnv* env, jobject, jlong handle, jint i) {
-    return newStringFromModel(env, scene(handle)->getTextureName(i));
+    return wrapJni(env, [&] { return newStringFromModel(env, scene(handle)->getTextureName(i)); });
 }
 
 JNIEXPORT void JNICALL LOADER_JNI(setFrameImpl)(JNIEnv*, jobject, jlong handle, jfloat frame) {

@@ -4,6 +4,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "pod/PodLoaderStrings.h"
 #include "pod/PodNode.h"
 
@@ -12,7 +13,8 @@
 extern "C" {
 
 JNIEXPORT jstring JNICALL POD_NODE_JNI(getNameImpl)(JNIEnv* env, jobject, jlong handle) {
-    return newStringFromModel(env, fromHandle<PodNode>(handle)->getNodeName());
+    return wrapJni(
+        env, [&] { return newStringFromModel(env, fromHandle<PodNode>(handle)->getNodeName()); });
 }
 
 JNIEXPORT jint JNICALL POD_NODE_JNI(getPodIdImpl)(JNIEnv*, jobject, jlong handle) {

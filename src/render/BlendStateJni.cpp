@@ -2,14 +2,15 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "render/BlendState.h"
 
 #define BLEND_STATE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_##name
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL BLEND_STATE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new BlendState());
+JNIEXPORT jlong JNICALL BLEND_STATE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new BlendState()); });
 }
 
 JNIEXPORT void JNICALL BLEND_STATE_JNI(setBlendFuncImpl)(JNIEnv*, jobject, jlong handle,

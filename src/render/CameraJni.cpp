@@ -4,6 +4,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "render/Camera.h"
 #include "render/RenderManager.h"
 #include "render/RenderTarget.h"
@@ -12,8 +13,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL CAMERA_JNI(nativeInit)(JNIEnv*, jobject) {
-    return toHandle(new Camera());
+JNIEXPORT jlong JNICALL CAMERA_JNI(nativeInit)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Camera()); });
 }
 
 JNIEXPORT void JNICALL CAMERA_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
@@ -40,9 +41,11 @@ JNIEXPORT void JNICALL CAMERA_JNI(postDrawImpl)(JNIEnv*, jobject, jlong handle) 
     fromHandle<Camera>(handle)->postDraw(nullptr);
 }
 
-JNIEXPORT void JNICALL CAMERA_JNI(setLive)(JNIEnv*, jobject, jlong handle, jboolean live,
+JNIEXPORT void JNICALL CAMERA_JNI(setLive)(JNIEnv* env, jobject, jlong handle, jboolean live,
                                            jlong renderManager) {
-    fromHandle<Camera>(handle)->setLive(live == 1, fromHandle<RenderManager>(renderManager));
+    wrapJni(env, [&] {
+        fromHandle<Camera>(handle)->setLive(live == 1, fromHandle<RenderManager>(renderManager));
+    });
 }
 
 JNIEXPORT void JNICALL CAMERA_JNI(setFrustumImpl)(JNIEnv*, jobject, jlong handle, jfloat zNear,
@@ -50,9 +53,9 @@ JNIEXPORT void JNICALL CAMERA_JNI(setFrustumImpl)(JNIEnv*, jobject, jlong handle
     fromHandle<Camera>(handle)->setFrustum(zNear, zFar, fieldOfView);
 }
 
-JNIEXPORT void JNICALL CAMERA_JNI(setPickRegionSizeImpl)(JNIEnv*, jobject, jlong handle, jint rows,
-                                                         jint columns) {
-    fromHandle<Camera>(handle)->setPickRegionSize(rows, columns);
+JNIEXPORT void JNICALL CAMERA_JNI(setPickRegionSizeImpl)(JNIEnv* env, jobject, jlong handle,
+                                                         jint rows, jint columns) {
+    wrapJni(env, [&] { fromHandle<Camera>(handle)->setPickRegionSize(rows, columns); });
 }
 
 JNIEXPORT jint JNICALL CAMERA_JNI(getRegionForPointImpl)(JNIEnv*, jobject, jlong handle, jfloat x,

@@ -4,6 +4,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 
 #define ACTIVITY_TARGET_JNI(name) \
@@ -11,9 +12,11 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL ACTIVITY_TARGET_JNI(initNative)(JNIEnv*, jobject) {
-    RenderTarget* target = new Es2ActivityNativeRenderTarget();
-    return toHandle(target);
+JNIEXPORT jlong JNICALL ACTIVITY_TARGET_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] {
+        RenderTarget* target = new Es2ActivityNativeRenderTarget();
+        return toHandle(target);
+    });
 }
 
 JNIEXPORT void JNICALL ACTIVITY_TARGET_JNI(setSizeImpl)(JNIEnv*, jobject, jlong handle, jint width,

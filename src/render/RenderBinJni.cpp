@@ -2,14 +2,15 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "render/RenderBin.h"
 
 #define RENDER_BIN_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_##name
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL RENDER_BIN_JNI(initNative)(JNIEnv*, jobject, jint kind, jint pass) {
-    return toHandle(RenderBin::create(kind, pass));
+JNIEXPORT jlong JNICALL RENDER_BIN_JNI(initNative)(JNIEnv* env, jobject, jint kind, jint pass) {
+    return wrapJni(env, [&] { return toHandle(RenderBin::create(kind, pass)); });
 }
 
 JNIEXPORT void JNICALL RENDER_BIN_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
@@ -20,8 +21,9 @@ JNIEXPORT void JNICALL RENDER_BIN_JNI(clearImpl)(JNIEnv*, jobject, jlong handle)
     fromHandle<RenderBin>(handle)->clear();
 }
 
-JNIEXPORT void JNICALL RENDER_BIN_JNI(addShape3DImpl)(JNIEnv*, jobject, jlong handle, jlong shape) {
-    fromHandle<RenderBin>(handle)->addShape3D(fromHandle<Shape3D>(shape));
+JNIEXPORT void JNICALL RENDER_BIN_JNI(addShape3DImpl)(JNIEnv* env, jobject, jlong handle,
+                                                      jlong shape) {
+    wrapJni(env, [&] { fromHandle<RenderBin>(handle)->addShape3D(fromHandle<Shape3D>(shape)); });
 }
 
 JNIEXPORT void JNICALL RENDER_BIN_JNI(removeShape3DImpl)(JNIEnv*, jobject, jlong handle,

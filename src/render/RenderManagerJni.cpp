@@ -2,13 +2,15 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "render/RenderManager.h"
 
 extern "C" {
 
 JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_initNative(
     JNIEnv* env, jobject peer, jint unused1, jint unused2, jboolean profiling) {
-    return toHandle(new RenderManager(env, peer, unused1, unused2, profiling));
+    return wrapJni(
+        env, [&] { return toHandle(new RenderManager(env, peer, unused1, unused2, profiling)); });
 }
 
 JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_initImpl(

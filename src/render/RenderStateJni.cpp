@@ -2,14 +2,15 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "render/RenderState.h"
 
 #define RENDER_STATE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_##name
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL RENDER_STATE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new RenderState());
+JNIEXPORT jlong JNICALL RENDER_STATE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new RenderState()); });
 }
 
 JNIEXPORT void JNICALL RENDER_STATE_JNI(setDepthTestImpl)(JNIEnv*, jobject, jlong handle,

@@ -5,6 +5,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "geometry/GeometryBuffers.h"
 #include "render/Camera.h"
 #include "render/RenderManager.h"
@@ -26,8 +27,8 @@ Camera* cameraOf(jlong handle) {
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL SHAPE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Shape3D());
+JNIEXPORT jlong JNICALL SHAPE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Shape3D()); });
 }
 
 JNIEXPORT void JNICALL SHAPE_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
@@ -54,30 +55,32 @@ JNIEXPORT void JNICALL SHAPE_JNI(setGeometryBuffersImpl)(JNIEnv*, jobject, jlong
 // Slots from count on keep their contents; count 0 removes the pass's states.
 JNIEXPORT void JNICALL SHAPE_JNI(setStatesImpl)(JNIEnv* env, jobject, jlong handle,
                                                 jlongArray states, jint count, jint pass) {
-    Shape3D* shape = shapeOf(handle);
-    if (!Shape3D::isValidPass(pass)) {
-        shape->setStates(nullptr, pass);  // logs the refusal
-        return;
-    }
-    if (count <= 0) {
-        shape->setStates(nullptr, pass);
-        return;
-    }
-    // Never read past the Java array, whatever count says.
-    const jsize available = states != nullptr ? env->GetArrayLength(states) : 0;
-    const int used = std::min<int>({count, STATE_COUNT, available});
-    jlong handles[STATE_COUNT];
-    env->GetLongArrayRegion(states, 0, used, handles);
-    if (env->ExceptionCheck()) return;
-    State** array = shape->getStates(pass);
-    if (array == nullptr) array = new State*[STATE_COUNT]();
-    for (int i = 0; i < used; ++i) array[i] = fromHandle<State>(handles[i]);
-    shape->setStates(array, pass);
+    wrapJni(env, [&] {
+        Shape3D* shape = shapeOf(handle);
+        if (!Shape3D::isValidPass(pass)) {
+            shape->setStates(nullptr, pass);  // logs the refusal
+            return;
+        }
+        if (count <= 0) {
+            shape->setStates(nullptr, pass);
+            return;
+        }
+        // Never read past the Java array, whatever count says.
+        const jsize available = states != nullptr ? env->GetArrayLength(states) : 0;
+        const int used = std::min<int>({count, STATE_COUNT, available});
+        jlong handles[STATE_COUNT];
+        env->GetLongArrayRegion(states, 0, used, handles);
+        if (env->ExceptionCheck()) return;
+        State** array = shape->getStates(pass);
+        if (array == nullptr) array = new State*[STATE_COUNT]();
+        for (int i = 0; i < used; ++i) array[i] = fromHandle<State>(handles[i]);
+        shape->setStates(array, pass);
+    });
 }
 
-JNIEXPORT void JNICALL SHAPE_JNI(setStateImpl)(JNIEnv*, jobject, jlong handle, jlong state,
+JNIEXPORT void JNICALL SHAPE_JNI(setStateImpl)(JNIEnv* env, jobject, jlong handle, jlong state,
                                                jint slot, jint pass) {
-    shapeOf(handle)->setState(fromHandle<State>(state), slot, pass);
+    wrapJni(env, [&] { shapeOf(handle)->setState(fromHandle<State>(state), slot, pass); });
 }
 
 JNIEXPORT void JNICALL SHAPE_JNI(drawImpl)(JNIEnv*, jobject, jlong handle, jint pass,

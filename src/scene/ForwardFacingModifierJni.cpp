@@ -2,13 +2,14 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "scene/ForwardFacingModifier.h"
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_utils_ForwardFacingModifier_initNative(JNIEnv*,
+JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_utils_ForwardFacingModifier_initNative(JNIEnv* env,
                                                                                         jobject) {
-    return toHandle(new ForwardFacingModifier());
+    return wrapJni(env, [&] { return toHandle(new ForwardFacingModifier()); });
 }
 
 JNIEXPORT void JNICALL

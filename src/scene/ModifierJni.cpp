@@ -3,13 +3,14 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "math/TransformFlags.h"
 #include "scene/Modifier.h"
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_Modifier_initNative(JNIEnv*, jobject) {
-    return toHandle(new Modifier());
+JNIEXPORT jlong JNICALL Java_com_veltrano_lumenx_Modifier_initNative(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Modifier()); });
 }
 
 JNIEXPORT void JNICALL Java_com_veltrano_lumenx_Modifier_destroyImpl(JNIEnv*, jobject,

@@ -3,6 +3,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "math/TransformFlags.h"
 #include "scene/Modifier.h"
 #include "scene/Node.h"
@@ -11,8 +12,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL NODE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Node());
+JNIEXPORT jlong JNICALL NODE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Node()); });
 }
 
 JNIEXPORT void JNICALL NODE_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {
@@ -65,16 +66,16 @@ JNIEXPORT void JNICALL NODE_JNI(getWorldScaleImpl)(JNIEnv* env, jobject, jlong h
     writeFloats(env, scale, 3, fromHandle<Node>(handle)->getWorldTF3D()->scale);
 }
 
-JNIEXPORT void JNICALL NODE_JNI(addChildImpl)(JNIEnv*, jobject, jlong handle, jlong child) {
-    fromHandle<Node>(handle)->addChild(fromHandle<Node>(child));
+JNIEXPORT void JNICALL NODE_JNI(addChildImpl)(JNIEnv* env, jobject, jlong handle, jlong child) {
+    wrapJni(env, [&] { fromHandle<Node>(handle)->addChild(fromHandle<Node>(child)); });
 }
 
 JNIEXPORT void JNICALL NODE_JNI(removeChildImpl)(JNIEnv*, jobject, jlong handle, jlong child) {
     fromHandle<Node>(handle)->removeChild(fromHandle<Node>(child));
 }
 
-JNIEXPORT void JNICALL NODE_JNI(setParentImpl)(JNIEnv*, jobject, jlong handle, jlong parent) {
-    fromHandle<Node>(handle)->setParent(fromHandle<Node>(parent));
+JNIEXPORT void JNICALL NODE_JNI(setParentImpl)(JNIEnv* env, jobject, jlong handle, jlong parent) {
+    wrapJni(env, [&] { fromHandle<Node>(handle)->setParent(fromHandle<Node>(parent)); });
 }
 
 JNIEXPORT void JNICALL NODE_JNI(computeTransformImpl)(JNIEnv*, jobject, jlong handle) {
@@ -86,8 +87,9 @@ JNIEXPORT void JNICALL NODE_JNI(setVisibilityImpl)(JNIEnv*, jobject, jlong handl
     fromHandle<Node>(handle)->setVisible(visible != JNI_FALSE);
 }
 
-JNIEXPORT void JNICALL NODE_JNI(addModifierImpl)(JNIEnv*, jobject, jlong handle, jlong modifier) {
-    fromHandle<Node>(handle)->addModifier(fromHandle<Modifier>(modifier));
+JNIEXPORT void JNICALL NODE_JNI(addModifierImpl)(JNIEnv* env, jobject, jlong handle,
+                                                 jlong modifier) {
+    wrapJni(env, [&] { fromHandle<Node>(handle)->addModifier(fromHandle<Modifier>(modifier)); });
 }
 
 JNIEXPORT void JNICALL NODE_JNI(removeModifierImpl)(JNIEnv*, jobject, jlong handle,
@@ -98,16 +100,18 @@ JNIEXPORT void JNICALL NODE_JNI(removeModifierImpl)(JNIEnv*, jobject, jlong hand
 // The receiver is the managed peer: it is what the callback calls back.
 JNIEXPORT void JNICALL NODE_JNI(notifyTransformChanged)(JNIEnv* env, jobject peer, jlong handle,
                                                         jboolean enable) {
-    Node* node = fromHandle<Node>(handle);
-    if (enable == JNI_FALSE) {
-        node->setTransformChangedCallback(env, nullptr, nullptr);
-        return;
-    }
-    jclass peerClass = env->GetObjectClass(peer);
-    jmethodID method = env->GetMethodID(peerClass, "transformChanged", "()V");
-    env->DeleteLocalRef(peerClass);
-    // A peer without the method leaves NoSuchMethodError pending and no registration.
-    node->setTransformChangedCallback(env, peer, method);
+    wrapJni(env, [&] {
+        Node* node = fromHandle<Node>(handle);
+        if (enable == JNI_FALSE) {
+            node->setTransformChangedCallback(env, nullptr, nullptr);
+            return;
+        }
+        jclass peerClass = env->GetObjectClass(peer);
+        jmethodID method = env->GetMethodID(peerClass, "transformChanged", "()V");
+        env->DeleteLocalRef(peerClass);
+        // A peer without the method leaves NoSuchMethodError pending and no registration.
+        node->setTransformChangedCallback(env, peer, method);
+    });
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "math/Matrix4x4.h"
 #include "shading/Light.h"
 
@@ -11,8 +12,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL LIGHT_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Light());
+JNIEXPORT jlong JNICALL LIGHT_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Light()); });
 }
 
 JNIEXPORT void JNICALL LIGHT_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {

@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "shading/Light.h"
 #include "shading/LightState.h"
 
@@ -9,19 +10,21 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL LIGHT_STATE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new LightState());
+JNIEXPORT jlong JNICALL LIGHT_STATE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new LightState()); });
 }
 
-JNIEXPORT void JNICALL LIGHT_STATE_JNI(addOrRemoveLight)(JNIEnv*, jobject, jlong handle,
+JNIEXPORT void JNICALL LIGHT_STATE_JNI(addOrRemoveLight)(JNIEnv* env, jobject, jlong handle,
                                                          jlong lightHandle, jboolean add) {
-    LightState* state = fromHandle<LightState>(handle);
-    Light* light = fromHandle<Light>(lightHandle);
-    if (add != JNI_FALSE) {
-        state->addLight(light);
-    } else {
-        state->removeLight(light);
-    }
+    wrapJni(env, [&] {
+        LightState* state = fromHandle<LightState>(handle);
+        Light* light = fromHandle<Light>(lightHandle);
+        if (add != JNI_FALSE) {
+            state->addLight(light);
+        } else {
+            state->removeLight(light);
+        }
+    });
 }
 
 }  // extern "C"

@@ -2,14 +2,15 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "shading/MaterialState.h"
 
 #define MATERIAL_STATE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_##name
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL MATERIAL_STATE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new MaterialState());
+JNIEXPORT jlong JNICALL MATERIAL_STATE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new MaterialState()); });
 }
 
 JNIEXPORT void JNICALL MATERIAL_STATE_JNI(setAmbientColorImpl)(JNIEnv*, jobject, jlong handle,

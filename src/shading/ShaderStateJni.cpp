@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "bridge/Log.h"
 #include "render/RenderManager.h"
 #include "shading/ShaderState.h"
@@ -82,21 +83,26 @@ bool countFitsArray(JNIEnv* env, const char* operation, const char* name, jint c
 extern "C" {
 
 JNIEXPORT jlong JNICALL SHADER_STATE_JNI(initNative)(JNIEnv* env, jclass, jstring binaryPath) {
-    JniUtfChars path(env, binaryPath);
-    if (path.failed()) return 0;
-    return toHandle(new ShaderState(path.get()));
+    return wrapJni(env, [&] {
+        JniUtfChars path(env, binaryPath);
+        if (path.failed()) return jlong{0};
+        return toHandle(new ShaderState(path.get()));
+    });
 }
 
 JNIEXPORT jlong JNICALL SHADER_STATE_JNI(initNativeCustom)(JNIEnv* env, jclass,
                                                            jstring vertexSource,
                                                            jstring fragmentSource, jlong flags,
                                                            jstring binaryPath) {
-    JniUtfChars vertex(env, vertexSource);
-    JniUtfChars fragment(env, fragmentSource);
-    JniUtfChars path(env, binaryPath);
-    if (vertex.failed() || fragment.failed() || path.failed()) return 0;
-    return toHandle(new ShaderState(vertex.get(), fragment.get(),
-                                    static_cast<long>(static_cast<uint32_t>(flags)), path.get()));
+    return wrapJni(env, [&] {
+        JniUtfChars vertex(env, vertexSource);
+        JniUtfChars fragment(env, fragmentSource);
+        JniUtfChars path(env, binaryPath);
+        if (vertex.failed() || fragment.failed() || path.failed()) return jlong{0};
+        return toHandle(new ShaderState(vertex.get(), fragment.get(),
+                                        static_cast<long>(static_cast<uint32_t>(flags)),
+                                        path.get()));
+    });
 }
 
 JNIEXPORT void JNICALL SHADER_STATE_JNI(setShaderProgramImpl)(JNIEnv*, jclass, jlong handle,
@@ -122,42 +128,50 @@ JNIEXPORT void JNICALL SHADER_STATE_JNI(modifySourceImpl)(JNIEnv* env, jclass, j
                                                           jstring vertexSource,
                                                           jstring fragmentSource, jlong flags,
                                                           jlong renderManager) {
-    JniUtfChars vertex(env, vertexSource);
-    JniUtfChars fragment(env, fragmentSource);
-    if (vertex.failed() || fragment.failed()) return;
-    fromHandle<ShaderState>(handle)->modifySource(vertex.get(), fragment.get(),
-                                                  static_cast<long>(static_cast<uint32_t>(flags)),
-                                                  fromHandle<RenderManager>(renderManager));
+    wrapJni(env, [&] {
+        JniUtfChars vertex(env, vertexSource);
+        JniUtfChars fragment(env, fragmentSource);
+        if (vertex.failed() || fragment.failed()) return;
+        fromHandle<ShaderState>(handle)->modifySource(
+            vertex.get(), fragment.get(), static_cast<long>(static_cast<uint32_t>(flags)),
+            fromHandle<RenderManager>(renderManager));
+    });
 }
 
 JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformfImpl)(JNIEnv* env, jclass, jlong handle,
                                                          jstring name, jint count,
                                                          jfloatArray values, jboolean isMatrix) {
-    JniUtfChars uniformName(env, name);
-    if (uniformName.failed()) return;
-    if (!countFitsArray(env, "setUniformf", uniformName.get(), count, values)) return;
-    JniFloats floats(env, values);
-    if (floats.failed()) return;
-    fromHandle<ShaderState>(handle)->setUniformf(uniformName.get(), count, floats.get(),
-                                                 isMatrix == JNI_TRUE);
+    wrapJni(env, [&] {
+        JniUtfChars uniformName(env, name);
+        if (uniformName.failed()) return;
+        if (!countFitsArray(env, "setUniformf", uniformName.get(), count, values)) return;
+        JniFloats floats(env, values);
+        if (floats.failed()) return;
+        fromHandle<ShaderState>(handle)->setUniformf(uniformName.get(), count, floats.get(),
+                                                     isMatrix == JNI_TRUE);
+    });
 }
 
 JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformiImpl)(JNIEnv* env, jclass, jlong handle,
                                                          jstring name, jint count,
                                                          jintArray values) {
-    JniUtfChars uniformName(env, name);
-    if (uniformName.failed()) return;
-    if (!countFitsArray(env, "setUniformi", uniformName.get(), count, values)) return;
-    JniInts ints(env, values);
-    if (ints.failed()) return;
-    fromHandle<ShaderState>(handle)->setUniformi(uniformName.get(), count, ints.get());
+    wrapJni(env, [&] {
+        JniUtfChars uniformName(env, name);
+        if (uniformName.failed()) return;
+        if (!countFitsArray(env, "setUniformi", uniformName.get(), count, values)) return;
+        JniInts ints(env, values);
+        if (ints.failed()) return;
+        fromHandle<ShaderState>(handle)->setUniformi(uniformName.get(), count, ints.get());
+    });
 }
 
 JNIEXPORT void JNICALL SHADER_STATE_JNI(clearUniformImpl)(JNIEnv* env, jclass, jlong handle,
                                                           jstring name) {
-    JniUtfChars uniformName(env, name);
-    if (uniformName.failed()) return;
-    fromHandle<ShaderState>(handle)->clearUniform(uniformName.get());
+    wrapJni(env, [&] {
+        JniUtfChars uniformName(env, name);
+        if (uniformName.failed()) return;
+        fromHandle<ShaderState>(handle)->clearUniform(uniformName.get());
+    });
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "texture/Es2BitmapTextureImage.h"
 #include "texture/TextureImage.h"
 
@@ -10,8 +11,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL BITMAP_IMAGE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new TextureImage());
+JNIEXPORT jlong JNICALL BITMAP_IMAGE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new TextureImage()); });
 }
 
 // Unlike the states' switch, any non-zero value means live here.

@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "platform/TextureMem.h"
 #include "texture/Es2BitmapZeroCopyTextureImage.h"
 #include "texture/TextureImage.h"
@@ -14,14 +15,16 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL ZERO_COPY_JNI(initNative)(JNIEnv*, jobject, jint width, jint height,
+JNIEXPORT jlong JNICALL ZERO_COPY_JNI(initNative)(JNIEnv* env, jobject, jint width, jint height,
                                                   jboolean flag) {
-    const int format = flag ? TextureMem::FORMAT_RGBX_8888 : TextureMem::FORMAT_RGBA_8888;
-    return toHandle(new TextureMem(width, height, format));
+    return wrapJni(env, [&] {
+        const int format = flag ? TextureMem::FORMAT_RGBX_8888 : TextureMem::FORMAT_RGBA_8888;
+        return toHandle(new TextureMem(width, height, format));
+    });
 }
 
-JNIEXPORT jlong JNICALL ZERO_COPY_JNI(initNativeTextureImage)(JNIEnv*, jobject) {
-    return toHandle(new TextureImage());
+JNIEXPORT jlong JNICALL ZERO_COPY_JNI(initNativeTextureImage)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new TextureImage()); });
 }
 
 // Any non-zero value means live here, as for every texture image.

@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "texture/Es2CompressedTextureImage.h"
 #include "texture/TextureImage.h"
 
@@ -13,8 +14,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL COMPRESSED_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new TextureImage());
+JNIEXPORT jlong JNICALL COMPRESSED_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new TextureImage()); });
 }
 
 // Any non-zero value means live here, as for every texture image.

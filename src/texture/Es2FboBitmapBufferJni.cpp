@@ -2,6 +2,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "texture/Es2FboBitmapBuffer.h"
 #include "texture/Es2FboRenderTarget.h"
 
@@ -9,13 +10,15 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL FBO_BITMAP_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Es2FboBitmapBuffer());
+JNIEXPORT jlong JNICALL FBO_BITMAP_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Es2FboBitmapBuffer()); });
 }
 
-JNIEXPORT void JNICALL FBO_BITMAP_JNI(setBufferOnTargetImpl)(JNIEnv*, jobject, jlong handle,
+JNIEXPORT void JNICALL FBO_BITMAP_JNI(setBufferOnTargetImpl)(JNIEnv* env, jobject, jlong handle,
                                                              jlong target) {
-    fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboBitmapBuffer>(handle));
+    wrapJni(env, [&] {
+        fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboBitmapBuffer>(handle));
+    });
 }
 
 JNIEXPORT jobject JNICALL FBO_BITMAP_JNI(lockBitmapImpl)(JNIEnv* env, jobject, jlong handle) {

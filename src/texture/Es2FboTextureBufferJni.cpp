@@ -4,6 +4,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniBoundary.h"
 #include "texture/Es2FboRenderTarget.h"
 #include "texture/Es2FboTextureBuffer.h"
 
@@ -11,8 +12,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL FBO_TEXTURE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Es2FboTextureBuffer());
+JNIEXPORT jlong JNICALL FBO_TEXTURE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Es2FboTextureBuffer()); });
 }
 
 JNIEXPORT jlong JNICALL FBO_TEXTURE_JNI(initTextureNative)(JNIEnv*, jobject, jlong handle) {
@@ -21,13 +22,15 @@ JNIEXPORT jlong JNICALL FBO_TEXTURE_JNI(initTextureNative)(JNIEnv*, jobject, jlo
 }
 
 // Any non-zero value means live here, as for the texture images.
-JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setLive)(JNIEnv*, jobject, jlong handle, jboolean live) {
-    fromHandle<Es2FboTextureBuffer>(handle)->setLive(live != JNI_FALSE);
+JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setLive)(JNIEnv* env, jobject, jlong handle, jboolean live) {
+    wrapJni(env, [&] { fromHandle<Es2FboTextureBuffer>(handle)->setLive(live != JNI_FALSE); });
 }
 
-JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setBufferOnTargetImpl)(JNIEnv*, jobject, jlong handle,
+JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setBufferOnTargetImpl)(JNIEnv* env, jobject, jlong handle,
                                                               jlong target) {
-    fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboTextureBuffer>(handle));
+    wrapJni(env, [&] {
+        fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboTextureBuffer>(handle));
+    });
 }
 
 JNIEXPORT void JNICALL FBO_TEXTURE_JNI(destroyImpl)(JNIEnv*, jobject, jlong handle) {

@@ -3,6 +3,7 @@
 
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
+#include "bridge/JniBoundary.h"
 #include "math/TransformFlags.h"
 #include "texture/Texture2DState.h"
 #include "texture/TextureImage.h"
@@ -11,8 +12,8 @@
 
 extern "C" {
 
-JNIEXPORT jlong JNICALL TEXTURE_STATE_JNI(initNative)(JNIEnv*, jobject) {
-    return toHandle(new Texture2DState());
+JNIEXPORT jlong JNICALL TEXTURE_STATE_JNI(initNative)(JNIEnv* env, jobject) {
+    return wrapJni(env, [&] { return toHandle(new Texture2DState()); });
 }
 
 JNIEXPORT void JNICALL TEXTURE_STATE_JNI(setTextureImpl)(JNIEnv*, jobject, jlong handle,
