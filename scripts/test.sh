@@ -24,4 +24,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON -DNR_BENCH=OFF \
   -DNR_WERROR=$werror
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+# llvmpipe rasterizes on the calling thread here: with its worker threads still parked at exit,
+# the leak checker's tracer crashed now and then while stopping them ("Tracer caught signal 11",
+# seen in unit_ninepatch under load). Pixels do not depend on the thread count.
+LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
