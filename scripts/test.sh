@@ -20,6 +20,9 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNR_WERROR=$werror
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# The benchmarks are built above; each runs once, briefly, so that they keep working. No figures
+# are checked here (scripts/bench.sh prints them).
+scripts/bench.sh --smoke build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON -DNR_BENCH=OFF \
   -DNR_WERROR=$werror
