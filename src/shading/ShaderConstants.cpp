@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kPhongCheck = "ShaderState::setShaderConstatns PHONG";
 constexpr const char* kTexture1Check = "ShaderState::applyTexture1Data";
 
 Texture2DState* textureIn(Shape3D* shape, StateName slot, int pass) {
@@ -73,87 +72,37 @@ const float* eyeWorldPosition(Camera* camera) {
     return camera->getInverseWorldTransform()->m + 12;
 }
 
+// One step of a built-in type's feeding recipe.
+void runFeedStep(ShaderState& state, FeedStep step, Shape3D* shape, Camera* camera, int pass) {
+    switch (step) {
+        case FeedStep::Texture0: state.applyTextureData(shape, pass); return;
+        case FeedStep::Texture1: state.applyTexture1Data(shape, pass); return;
+        case FeedStep::Texture2: state.applyTexture2Data(shape, pass); return;
+        case FeedStep::Texture3: state.applyTexture3Data(shape, pass); return;
+        case FeedStep::Material: state.applyMaterialData(shape, pass); return;
+        case FeedStep::Lights: state.applyLightData(shape, camera, pass); return;
+        case FeedStep::ModelView: state.applyModelViewData(shape, camera); return;
+        case FeedStep::EnvMap: state.applyEnvMapData(shape, camera, pass); return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- dispatch
 
 void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
-    switch (shaderType) {
-        case ShaderType::DEFAULT:
-        case ShaderType::ALPHADESAT:
-        case ShaderType::NOLITADD:
-        case ShaderType::NINEPATCH:
-        case ShaderType::ALPHADESATMODULATE:
-            applyMaterialData(shape, pass);
-            applyTextureData(shape, pass);
-            break;
-        case ShaderType::NOLITNOTEXTURE:
-        case ShaderType::NINEPATCHNOTEXTURE: applyMaterialData(shape, pass); break;
-        case ShaderType::PHONG:
-        case ShaderType::PHONGSPECMASK:
-        case ShaderType::PHONGATTEN:
-        case ShaderType::NINEPATCHVERTEXLIGHT:
-        case ShaderType::SPECMASKPERVERTEX:
-            applyTexture1Data(shape, pass);
-            applyTextureData(shape, pass);
-            applyLightData(shape, camera, pass);
-            applyMaterialData(shape, pass);
-            applyModelViewData(shape, camera);
-            glErrorCheck(kPhongCheck);
-            break;
-        case ShaderType::ENVMAP:
-            applyTextureData(shape, pass);
-            applyTexture1Data(shape, pass);
-            applyEnvMapData(shape, camera, pass);
-            glErrorCheck("ShaderState::setShaderConstants ENVMAP");
-            break;
-        case ShaderType::NOLITNOMAT: applyTextureData(shape, pass); break;
-        case ShaderType::PERVERTEX:
-        case ShaderType::PERVERTEXALPHALIGHT:
-        case ShaderType::PERVERTEXNOCOLOR:
-            applyTextureData(shape, pass);
-            applyLightData(shape, camera, pass);
-            applyMaterialData(shape, pass);
-            applyModelViewData(shape, camera);
-            glErrorCheck(kPhongCheck);
-            break;
-        case ShaderType::COMPOSITWIDGET:
-            applyTexture2Data(shape, pass);
-            applyTexture3Data(shape, pass);
-            applyTexture1Data(shape, pass);
-            applyTextureData(shape, pass);
-            applyLightData(shape, camera, pass);
-            applyMaterialData(shape, pass);
-            applyModelViewData(shape, camera);
-            glErrorCheck(kPhongCheck);
-            break;
-        case ShaderType::COMPOSITWIDGETMASK:
-            applyTextureData(shape, pass);
-            applyTexture1Data(shape, pass);
-            applyTexture2Data(shape, pass);
-            applyLightData(shape, camera, pass);
-            applyMaterialData(shape, pass);
-            applyModelViewData(shape, camera);
-            glErrorCheck("ShaderState::setShaderConstatns COMPOSITWIDGETMASK");
-            break;
-        case ShaderType::NINEPATCHPANEL:
-            applyTextureData(shape, pass);
-            applyTexture1Data(shape, pass);
-            applyMaterialData(shape, pass);
-            break;
-        case ShaderType::QUADPANEL:
-            applyTextureData(shape, pass);
-            applyTexture1Data(shape, pass);
-            applyLightData(shape, camera, pass);
-            applyMaterialData(shape, pass);
-            applyModelViewData(shape, camera);
-            glErrorCheck("ShaderState::setShaderConstants QUADPANEL");
-            break;
-        case ShaderType::CUSTOM: setCustomShaderConstants(shape, camera, pass); break;
-        default:
-            // 21 to 25 and anything outside the table have no program to feed.
-            break;
+    if (shaderType == ShaderType::CUSTOM) {
+        setCustomShaderConstants(shape, camera, pass);
+        return;
     }
+    // 21 to 25 and anything outside the table have no program to feed.
+    const BuiltInShader* shader = builtInShader(shaderType);
+    if (shader == nullptr) return;
+    const FeedRecipe& feeding = shader->feeding;
+    for (int i = 0; i < feeding.stepCount; ++i) {
+        runFeedStep(*this, feeding.steps[i], shape, camera, pass);
+    }
+    if (feeding.checkTag != nullptr) glErrorCheck(feeding.checkTag);
 }
 
 void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {

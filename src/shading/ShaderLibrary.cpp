@@ -39,48 +39,96 @@ constexpr BuiltInInput kQuadPanelLookups[] = {
     I::BaseTexture,   I::EnvMap,      I::LightColor, I::MVITMatrix, I::MVMatrix,
     I::LightPosition, I::EyePosition, I::Material,   I::Shininess,  I::AmbientColor};
 
+using F = FeedStep;
+
+// Feeding recipes, each shared by the types whose row names it. The order of the steps is part
+// of the recipe: where two steps write the same uniform (UVMatrix, Tile) the later one wins.
+constexpr FeedStep kUnlitSteps[] = {F::Material, F::Texture0};
+constexpr FeedStep kMaterialSteps[] = {F::Material};
+constexpr FeedStep kTextureSteps[] = {F::Texture0};
+constexpr FeedStep kPhongSteps[] = {F::Texture1, F::Texture0, F::Lights, F::Material, F::ModelView};
+constexpr FeedStep kEnvMapSteps[] = {F::Texture0, F::Texture1, F::EnvMap};
+constexpr FeedStep kPerVertexSteps[] = {F::Texture0, F::Lights, F::Material, F::ModelView};
+constexpr FeedStep kCompositeSteps[] = {F::Texture2, F::Texture3, F::Texture1, F::Texture0,
+                                        F::Lights,   F::Material, F::ModelView};
+constexpr FeedStep kCompositeMaskSteps[] = {F::Texture0, F::Texture1, F::Texture2,
+                                            F::Lights,   F::Material, F::ModelView};
+constexpr FeedStep kPanelSteps[] = {F::Texture0, F::Texture1, F::Material};
+constexpr FeedStep kQuadPanelSteps[] = {F::Texture0, F::Texture1, F::Lights, F::Material,
+                                        F::ModelView};
+
+// The check labels are the system's own, misspellings included: they appear in GLException
+// messages that the managed side may match.
+constexpr const char* kFeedCheckPhong = "ShaderState::setShaderConstatns PHONG";
+
+#define STEPS(list) list, static_cast<int>(std::size(list))
+
+constexpr FeedRecipe kFeedUnlit = {STEPS(kUnlitSteps), nullptr};
+constexpr FeedRecipe kFeedMaterial = {STEPS(kMaterialSteps), nullptr};
+constexpr FeedRecipe kFeedTexture = {STEPS(kTextureSteps), nullptr};
+constexpr FeedRecipe kFeedPhong = {STEPS(kPhongSteps), kFeedCheckPhong};
+constexpr FeedRecipe kFeedEnvMap = {STEPS(kEnvMapSteps), "ShaderState::setShaderConstants ENVMAP"};
+constexpr FeedRecipe kFeedPerVertex = {STEPS(kPerVertexSteps), kFeedCheckPhong};
+constexpr FeedRecipe kFeedComposite = {STEPS(kCompositeSteps), kFeedCheckPhong};
+constexpr FeedRecipe kFeedCompositeMask = {STEPS(kCompositeMaskSteps),
+                                           "ShaderState::setShaderConstatns COMPOSITWIDGETMASK"};
+constexpr FeedRecipe kFeedPanel = {STEPS(kPanelSteps), nullptr};
+constexpr FeedRecipe kFeedQuadPanel = {STEPS(kQuadPanelSteps),
+                                       "ShaderState::setShaderConstants QUADPANEL"};
+
+#undef STEPS
+
 constexpr const char* kCheckDefault = "ShaderState::createProgram DEFAULT";
 constexpr const char* kCheckPhong = "ShaderState::createProgram PHONG";
 
 #define LOOKUPS(list) list, static_cast<int>(std::size(list))
 
-// Indexed by ShaderType 0..20.
+// Indexed by ShaderType 0..20. Adding a built-in type takes its enum value, its texts and one
+// row here.
 const BuiltInShader kBuiltInShaders[] = {
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLit, LOOKUPS(kUnlitLookups), kCheckDefault},
+    {gVertexShaderColorNoLit, gFragmentShaderColorNoLit, LOOKUPS(kUnlitLookups), kCheckDefault,
+     kFeedUnlit},
     {gVertexShaderColorNoLitNoTexture, gFragmentShaderColorNoLitNoTexture,
-     LOOKUPS(kNoTextureLookups), nullptr},
-    {gVertexShaderPhong, gFragmentShaderPhong, LOOKUPS(kEnvMapLightingLookups), kCheckPhong},
+     LOOKUPS(kNoTextureLookups), nullptr, kFeedMaterial},
+    {gVertexShaderPhong, gFragmentShaderPhong, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
+     kFeedPhong},
     {gVertexShaderSphereMap, gFragmentShaderSphereMap, LOOKUPS(kSphereMapLookups),
-     "ShaderState::createProgram ENVMAP"},
-    {gVertexShaderPhong, gFragmentShaderPhongSpecMask, LOOKUPS(kEnvMapLightingLookups),
-     kCheckPhong},
-    {gVertexShaderPhong, gFragmentShaderPPAtten, LOOKUPS(kEnvMapLightingLookups), kCheckPhong},
+     "ShaderState::createProgram ENVMAP", kFeedEnvMap},
+    {gVertexShaderPhong, gFragmentShaderPhongSpecMask, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
+     kFeedPhong},
+    {gVertexShaderPhong, gFragmentShaderPPAtten, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
+     kFeedPhong},
     {gVertexShaderColorNoLitNoMat, gFragmentShaderColorNoLitNoMaterial, LOOKUPS(kNoMaterialLookups),
-     "ShaderState::createProgram NOLITNOMAT"},
-    {gVertexShaderPerVertex, gFragmentShaderPerVertex, LOOKUPS(kLightingLookups), kCheckPhong},
+     "ShaderState::createProgram NOLITNOMAT", kFeedTexture},
+    {gVertexShaderPerVertex, gFragmentShaderPerVertex, LOOKUPS(kLightingLookups), kCheckPhong,
+     kFeedPerVertex},
     {gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexDropShadow,
-     LOOKUPS(kCompositeLightingLookups), kCheckPhong},
+     LOOKUPS(kCompositeLightingLookups), kCheckPhong, kFeedComposite},
     {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesat, LOOKUPS(kUnlitLookups),
-     kCheckDefault},
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAdd, LOOKUPS(kUnlitLookups), kCheckDefault},
+     kCheckDefault, kFeedUnlit},
+    {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAdd, LOOKUPS(kUnlitLookups), kCheckDefault,
+     kFeedUnlit},
     {gVertexShaderNinePatchDefault, gFragmentShaderNinePatchDefault, LOOKUPS(kNinePatchLookups),
-     nullptr},
+     nullptr, kFeedUnlit},
     {gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexLighting,
-     LOOKUPS(kNinePatchVertexLightLookups), "ShaderState::createProgram NINEPATCHVERTEXLIGHT"},
-    {gVertexNinePatchNoTexture, gFragmentNinePatchNoTexture, LOOKUPS(kNoTextureLookups), nullptr},
+     LOOKUPS(kNinePatchVertexLightLookups), "ShaderState::createProgram NINEPATCHVERTEXLIGHT",
+     kFeedPhong},
+    {gVertexNinePatchNoTexture, gFragmentNinePatchNoTexture, LOOKUPS(kNoTextureLookups), nullptr,
+     kFeedMaterial},
     {gVertexShaderCompositPerVertexMask, gFragmentShaderCompositPerVertexDropShadowMask,
-     LOOKUPS(kCompositeLightingLookups), kCheckPhong},
+     LOOKUPS(kCompositeLightingLookups), kCheckPhong, kFeedCompositeMask},
     {gVertexShaderNinePatchPanel, gFragmentShaderNinePatchPanel, LOOKUPS(kNinePatchPanelLookups),
-     nullptr},
+     nullptr, kFeedPanel},
     {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesatModulate, LOOKUPS(kUnlitLookups),
-     kCheckDefault},
+     kCheckDefault, kFeedUnlit},
     {gVertexShaderPerVertexAlphaLight, gFragmentShaderPerVertexAlphaLight,
-     LOOKUPS(kLightingLookups), kCheckPhong},
-    {gVertexShaderPerVertex, gFragmentShaderQuadPanel, LOOKUPS(kQuadPanelLookups), nullptr},
+     LOOKUPS(kLightingLookups), kCheckPhong, kFeedPerVertex},
+    {gVertexShaderPerVertex, gFragmentShaderQuadPanel, LOOKUPS(kQuadPanelLookups), nullptr,
+     kFeedQuadPanel},
     {gVertexShaderPerVertexNoColor, gFragmentShaderPerVertexNoColor, LOOKUPS(kLightingLookups),
-     kCheckPhong},
+     kCheckPhong, kFeedPerVertex},
     {gVertexShaderPerVertex, gFragmentShaderSpecMaskPerVertex, LOOKUPS(kEnvMapLightingLookups),
-     kCheckPhong},
+     kCheckPhong, kFeedPhong},
 };
 
 #undef LOOKUPS

@@ -1,5 +1,6 @@
 // The built-in shader library: the fixed GLSL ES 1.00 texts that built-in shader states are made
-// of, and for each ShaderType the pair of texts it builds and the names it looks up afterwards.
+// of, and for each ShaderType the pair of texts it builds, the names it looks up afterwards and
+// the steps that feed its uniforms at each draw.
 //
 // The texts are constant for the life of the process and the program-binary cache is keyed on
 // their exact characters: editing one invalidates every cache file written from it (the next
@@ -42,8 +43,30 @@ enum class BuiltInInput : uint8_t {
 const char* builtInInputName(BuiltInInput input);
 bool isBuiltInAttribute(BuiltInInput input);
 
-// What a built-in type is built from and what its build looks up beyond the names every
-// built-in program is asked for (g_Position, g_Texture0, g_Normals, g_Colors, MVPMatrix, Tile1).
+// One step of a built-in type's per-draw feeding; each is one of ShaderState's apply*Data calls.
+enum class FeedStep : uint8_t {
+    Texture0,   // applyTextureData
+    Texture1,   // applyTexture1Data
+    Texture2,   // applyTexture2Data
+    Texture3,   // applyTexture3Data
+    Material,   // applyMaterialData
+    Lights,     // applyLightData
+    ModelView,  // applyModelViewData
+    EnvMap,     // applyEnvMapData
+};
+
+// What a type feeds at each draw after the geometry sent the MVP matrix: the steps in the order
+// they run (a later step overwrites a uniform an earlier one shares with it), then a raising GL
+// error check under checkTag unless that is null.
+struct FeedRecipe {
+    const FeedStep* steps;
+    int stepCount;
+    const char* checkTag;
+};
+
+// What a built-in type is built from, what its build looks up beyond the names every built-in
+// program is asked for (g_Position, g_Texture0, g_Normals, g_Colors, MVPMatrix, Tile1), and what
+// each draw feeds it.
 struct BuiltInShader {
     const char* vertexSource;
     const char* fragmentSource;
@@ -51,6 +74,7 @@ struct BuiltInShader {
     int lookupCount;
     // Label of the raising GL error check after the lookups; null when the type has none.
     const char* checkTag;
+    FeedRecipe feeding;
 };
 
 // The entry of a type 0..20; null for CUSTOM (its texts are the state's own) and for every value
