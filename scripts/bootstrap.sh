@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   junit5
   clang-format
+  python3
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Bootstrap, configure, build and run every test; exits non-zero on any failure.
 #   0. the layer check of src/ and the format check;
 #   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
-#   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites.
+#   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites
+#      and the tool tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +31,4 @@ cmake --build build-asan -j "$jobs"
 # llvmpipe rasterizes on the calling thread here: with its worker threads still parked at exit,
 # the leak checker's tracer crashed now and then while stopping them ("Tracer caught signal 11",
 # seen in unit_ninepatch under load). Pixels do not depend on the thread count.
-LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools'

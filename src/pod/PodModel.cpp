@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -137,7 +138,10 @@ int PodModel::readFromMemory(const char* data, unsigned int size, char* options,
     release();
     PodReader reader(reinterpret_cast<const unsigned char*>(data), size, options, optionsSize,
                      history, historySize);
-    if (!reader.read(*this) || !createFrameState()) {
+    const bool read = reader.read(*this);
+    std::snprintf(mReadFailure, sizeof(mReadFailure), "%s", reader.failureReason());
+    if (!read || !createFrameState()) {
+        if (read) std::snprintf(mReadFailure, sizeof(mReadFailure), "no memory for the frames");
         release();
         return 1;
     }

@@ -62,6 +62,9 @@ public:
                        unsigned int optionsSize = 0, char* history = nullptr,
                        unsigned int historySize = 0);
 
+    // Why the last readFromMemory failed, one line without a newline; empty after a success.
+    const char* readFailure() const { return mReadFailure; }
+
     // ---- frame
     void setFrame(float frame);
     // Null before a successful read.
@@ -113,4 +116,5 @@ private:
     void release();
 
     PodFrameState* mFrameState = nullptr;
+    char mReadFailure[160] = {};
 };

@@ -1,5 +1,7 @@
 #include "pod/PodReader.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +54,51 @@ PodReader::PodReader(const unsigned char* data, size_t size, char* options,
       mHistory(history),
       mHistorySize(historySize) {}
 
+// ---------------------------------------------------------------- failure reason
+
+bool PodReader::fail(const char* format, ...) {
+    if (mReason[0] != '\0') return false;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(mReason, sizeof(mReason), format, args);
+    va_end(args);
+    return false;
+}
+
+// Where a section stopped making sense: a block whose content does not fit its tag or the
+// bytes left, or a file that ends before the section's end marker.
+void PodReader::describeBlockFailure() {
+    if (mEndedInMarker) {
+        fail("the file ends at byte %zu, inside a section (no end marker)", mPos);
+    } else if (mLastTag & kPodEndBit) {
+        fail("section %u ending at byte %zu is incomplete", mLastTag & ~kPodEndBit, mLastMarker);
+    } else {
+        fail("block %u at byte %zu is damaged (bad length or content, or past the end)", mLastTag,
+             mLastMarker);
+    }
+}
+
+bool PodReader::failTopLevel(uint32_t length) {
+    return fail("block %u at byte %zu is %u bytes long, %zu are left", mLastTag, mLastMarker,
+                length, remaining());
+}
+
+bool PodReader::failCountMismatch(const PodSceneData& scene, const unsigned int (&read)[6]) {
+    const struct {
+        const char* kind;
+        unsigned int declared;
+    } kinds[6] = {{"cameras", scene.numCameras},   {"lights", scene.numLights},
+                  {"meshes", scene.numMeshes},     {"nodes", scene.numNodes},
+                  {"textures", scene.numTextures}, {"materials", scene.numMaterials}};
+    for (int i = 0; i < 6; ++i) {
+        if (read[i] != kinds[i].declared) {
+            return fail("the scene declares %u %s but holds %u", kinds[i].declared, kinds[i].kind,
+                        read[i]);
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- bounded source
 
 bool PodReader::readBytes(void* out, size_t n) {
@@ -68,9 +115,12 @@ bool PodReader::skip(size_t n) {
 }
 
 bool PodReader::readMarker(uint32_t& tag, uint32_t& length) {
-    if (remaining() < 8) return false;
+    mEndedInMarker = remaining() < 8;
+    if (mEndedInMarker) return false;
     tag = loadU32(mData + mPos);
     length = loadU32(mData + mPos + 4);
+    mLastTag = tag;
+    mLastMarker = mPos;
     mPos += 8;
     return true;
 }
@@ -144,6 +194,7 @@ bool PodReader::skipTopLevel(uint32_t length, char* buffer, unsigned int bufferS
 }
 
 bool PodReader::read(PodSceneData& scene) {
+    mReason[0] = '\0';
     bool versionSeen = false;
     bool sceneRead = false;
     uint32_t tag, length;
@@ -151,34 +202,44 @@ bool PodReader::read(PodSceneData& scene) {
         if (tag == kPodSwappedVersionTag) {
             loge_impl("PodModel",
                       "Error: Endianness mismatch between the .pod file and the platform.\n");
-            return false;
+            return fail("the file was written in the other byte order");
         }
         if (tag == (kPodScene | kPodEndBit)) break;
         switch (tag) {
             case kPodVersion: {
                 char version[kPodVersionLength];
-                if (length != kPodVersionLength || !readBytes(version, length)) return false;
-                if (std::memcmp(version, kPodVersionString, kPodVersionLength) != 0) return false;
+                if (length != kPodVersionLength || !readBytes(version, length)) {
+                    return fail("version block of %u bytes at byte %zu (11 expected)", length,
+                                mLastMarker);
+                }
+                if (std::memcmp(version, kPodVersionString, kPodVersionLength) != 0) {
+                    return fail("version block does not hold \"AB.POD.2.0\"");
+                }
                 versionSeen = true;
                 break;
             }
             case kPodScene:
                 // A second scene would refill arrays that are already counted and checked.
-                if (sceneRead || !readScene(scene)) return false;
+                if (sceneRead) return fail("a second scene section at byte %zu", mLastMarker);
+                if (!readScene(scene)) {
+                    describeBlockFailure();
+                    return false;
+                }
                 sceneRead = true;
                 break;
             case kPodExportOptions:
-                if (!skipTopLevel(length, mOptions, mOptionsSize)) return false;
+                if (!skipTopLevel(length, mOptions, mOptionsSize)) return failTopLevel(length);
                 break;
             case kPodHistory:
-                if (!skipTopLevel(length, mHistory, mHistorySize)) return false;
+                if (!skipTopLevel(length, mHistory, mHistorySize)) return failTopLevel(length);
                 break;
             default:
-                if (!skip(length)) return false;
+                if (!skip(length)) return failTopLevel(length);
                 break;
         }
     }
-    if (!versionSeen || !sceneRead) return false;
+    if (!versionSeen) return fail("no version block");
+    if (!sceneRead) return fail("no scene section");
     // Also after an early top-level end marker: an unconverted fixed-point scene would hand
     // integers on as floats.
     if (scene.flags & kPodSceneFixedPoint) {
@@ -198,13 +259,15 @@ bool PodReader::readScene(PodSceneData& scene) {
     for (;;) {
         if (!readMarker(tag, length)) return false;
         switch (tag) {
-            case kPodScene | kPodEndBit:
-                if (cameras != scene.numCameras || lights != scene.numLights ||
-                    meshes != scene.numMeshes || nodes != scene.numNodes ||
-                    textures != scene.numTextures || materials != scene.numMaterials) {
-                    return false;
+            case kPodScene | kPodEndBit: {
+                const unsigned int sections[6] = {cameras, lights,   meshes,
+                                                  nodes,   textures, materials};
+                if (!failCountMismatch(scene, sections)) return false;
+                if (!podCheckScene(scene, mExtents)) {
+                    return fail("the scene's indices, offsets or keys point outside its data");
                 }
-                return podCheckScene(scene, mExtents);
+                return true;
+            }
             case kPodBackgroundColor:
                 if (!readFloats(length, scene.backgroundColor, 3)) return false;
                 break;

@@ -24,7 +24,17 @@ public:
     // completely and passed its checks; fixed-point values are converted on success.
     bool read(PodSceneData& scene);
 
+    // Why read() failed, one line without a newline (the block and byte offset where the file
+    // stopped making sense, or the check it failed); empty after a successful read.
+    const char* failureReason() const { return mReason; }
+
 private:
+    // Records the reason unless one is already kept (the innermost is the most precise).
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void describeBlockFailure();
+    bool failTopLevel(uint32_t length);
+    bool failCountMismatch(const PodSceneData& scene, const unsigned int (&read)[6]);
+
     // ---- bounded source
     bool readBytes(void* out, size_t n);
     bool skip(size_t n);
@@ -58,4 +68,9 @@ private:
     char* mHistory;
     unsigned int mHistorySize;
     PodReadExtents mExtents;
+    // The last marker read (its tag and where it starts), for the reason of a failure.
+    uint32_t mLastTag = 0;
+    size_t mLastMarker = 0;
+    bool mEndedInMarker = false;
+    char mReason[160] = {};
 };
