@@ -6,6 +6,7 @@
 #include "pod/PodLight.h"
 #include "pod/PodMesh.h"
 #include "pod/PodModel.h"
+#include "pod/PodSceneCheck.h"
 #include "pod/PodShape.h"
 
 namespace {
@@ -30,6 +31,7 @@ PodScene::PodScene(const char* data, int size) : mModel(new PodModel()) {
         return;
     }
     mLoaded = true;
+    repairModel();
     PodModel& model = *mModel;
     PodModel* m = mModel.get();
     for (unsigned int i = 0; i < model.numMeshes; ++i) {
@@ -63,6 +65,20 @@ PodScene::PodScene(const char* data, int size) : mModel(new PodModel()) {
         mTextureNames.push_back(model.textures[i].fileName);
     }
     for (const auto& entry : mGroups) mGroupArray.push_back(entry.second.get());
+}
+
+// Values the reader accepts because they are safe to read, but that GL would refuse at every
+// draw: each is replaced here, once, with one line naming what it belonged to.
+void PodScene::repairModel() {
+    PodModel& model = *mModel;
+    for (unsigned int i = 0; i < model.numMaterials; ++i) {
+        PodMaterialData& material = model.materials[i];
+        if (material.flags != 1 || !podRepairBlend(material)) continue;
+        loge_impl(kTag,
+                  "Material %u \"%s\": invalid blend factors or equations replaced by the "
+                  "defaults",
+                  i, material.name != nullptr ? material.name : "");
+    }
 }
 
 PodScene::~PodScene() {

@@ -3,6 +3,10 @@
 // index that is the parent of another node. The managed side enumerates them (PodLoader),
 // builds the hierarchy from the parent ids, and drives the animation with setFrame.
 //
+// Loading also repairs what GL would refuse: a blending material's factors and equations that
+// are no GL ES 2 enumerants become the defaults, with one log line (tag "POD") naming the
+// material.
+//
 // The scene owns the model and every wrapper; destroying it destroys them all, so the managed
 // side detaches the wrappers from its own nodes and stops using their handles first. A file
 // that cannot be read leaves a scene without objects (every count 0).
@@ -73,6 +77,7 @@ public:
     void setFrame(float frame);
 
 private:
+    void repairModel();
     const PodMaterialData* material(int i, const char* operation) const;
 
     std::unique_ptr<PodModel> mModel;

@@ -1,5 +1,7 @@
 #include "pod/PodSceneCheck.h"
 
+#include <GLES2/gl2.h>
+
 #include <cstring>
 
 #include "pod/PodLayout.h"
@@ -219,4 +221,60 @@ void podConvertFixedPoint(PodSceneData& scene, const PodReadExtents& extents) {
         m.shininess = fromFixed(m.shininess);
     }
     for (unsigned int i = 0; i < scene.numMeshes; ++i) convert(scene.meshes[i].unpackMatrix, 16);
+}
+
+// ---------------------------------------------------------------- repairs
+
+namespace {
+
+bool isBlendFactor(unsigned int f, bool source) {
+    switch (f) {
+        case GL_ZERO:
+        case GL_ONE:
+        case GL_SRC_COLOR:
+        case GL_ONE_MINUS_SRC_COLOR:
+        case GL_DST_COLOR:
+        case GL_ONE_MINUS_DST_COLOR:
+        case GL_SRC_ALPHA:
+        case GL_ONE_MINUS_SRC_ALPHA:
+        case GL_DST_ALPHA:
+        case GL_ONE_MINUS_DST_ALPHA:
+        case GL_CONSTANT_COLOR:
+        case GL_ONE_MINUS_CONSTANT_COLOR:
+        case GL_CONSTANT_ALPHA:
+        case GL_ONE_MINUS_CONSTANT_ALPHA: return true;
+        // GL ES 2 takes it as a source factor only.
+        case GL_SRC_ALPHA_SATURATE: return source;
+        default: return false;
+    }
+}
+
+bool isBlendEquation(unsigned int e) {
+    return e == GL_FUNC_ADD || e == GL_FUNC_SUBTRACT || e == GL_FUNC_REVERSE_SUBTRACT;
+}
+
+// Replaces value by fallback unless valid; true when it did.
+bool replaceUnless(bool valid, unsigned int& value, unsigned int fallback) {
+    if (valid) return false;
+    value = fallback;
+    return true;
+}
+
+}  // namespace
+
+bool podRepairBlend(PodMaterialData& m) {
+    PodMaterialData defaults;
+    podInitMaterial(defaults);
+    bool replaced =
+        replaceUnless(isBlendFactor(m.blendSrcRgb, true), m.blendSrcRgb, defaults.blendSrcRgb);
+    replaced |= replaceUnless(isBlendFactor(m.blendSrcAlpha, true), m.blendSrcAlpha,
+                              defaults.blendSrcAlpha);
+    replaced |=
+        replaceUnless(isBlendFactor(m.blendDstRgb, false), m.blendDstRgb, defaults.blendDstRgb);
+    replaced |= replaceUnless(isBlendFactor(m.blendDstAlpha, false), m.blendDstAlpha,
+                              defaults.blendDstAlpha);
+    replaced |= replaceUnless(isBlendEquation(m.blendOpRgb), m.blendOpRgb, defaults.blendOpRgb);
+    replaced |=
+        replaceUnless(isBlendEquation(m.blendOpAlpha), m.blendOpAlpha, defaults.blendOpAlpha);
+    return replaced;
 }

@@ -1,6 +1,7 @@
 // Checks a scene the reader has just filled against everything the library later
 // dereferences, and converts a fixed-point scene's real values. Both run inside
-// PodModel::readFromMemory; a scene that fails the check fails the read.
+// PodModel::readFromMemory; a scene that fails the check fails the read. The repairs at the end
+// are for values that are safe to read but not to hand to GL; PodScene applies them.
 //
 // What the check guarantees once it passes (PodModel and the scene wrappers rely on it):
 // - mesh-node + light + camera counts fit in the node count;
@@ -27,3 +28,8 @@ bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents);
 // keys, material colours, unpack matrices) by floats. Vertex and index data, texture indices
 // and blend state are not real values and stay. Needs a scene that passed podCheckScene.
 void podConvertFixedPoint(PodSceneData& scene, const PodReadExtents& extents);
+
+// Replaces each blend factor or equation of the material that GL ES 2 does not take (factors
+// GL_ZERO ... GL_ONE_MINUS_CONSTANT_ALPHA, GL_SRC_ALPHA_SATURATE as a source only; equations
+// add, subtract, reverse subtract) by the default podInitMaterial gives it; true when any was.
+bool podRepairBlend(PodMaterialData& material);
