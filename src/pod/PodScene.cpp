@@ -79,6 +79,17 @@ void PodScene::repairModel() {
                   "defaults",
                   i, material.name != nullptr ? material.name : "");
     }
+    // A phone GPU indexes undefined uniforms with such an index; the mesh is drawn rigid.
+    for (unsigned int i = 0; i < model.numMeshes; ++i) {
+        PodMeshData& mesh = model.meshes[i];
+        PodBadBoneIndex bad;
+        if (!podFindBadBoneIndex(mesh, bad)) continue;
+        loge_impl(kTag,
+                  "Mesh %u: vertex %u of bone batch %d names bone %u of %d; the mesh is drawn "
+                  "without its bones",
+                  i, bad.vertex, bad.batch, bad.bone, bad.batchBones);
+        mesh.numBatches = 0;
+    }
 }
 
 PodScene::~PodScene() {

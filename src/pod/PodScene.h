@@ -3,9 +3,10 @@
 // index that is the parent of another node. The managed side enumerates them (PodLoader),
 // builds the hierarchy from the parent ids, and drives the animation with setFrame.
 //
-// Loading also repairs what GL would refuse: a blending material's factors and equations that
-// are no GL ES 2 enumerants become the defaults, with one log line (tag "POD") naming the
-// material.
+// Loading also repairs what GL would refuse or misdraw, with one log line (tag "POD") naming
+// what it belonged to: a blending material's factors and equations that are no GL ES 2
+// enumerants become the defaults; a mesh whose vertices name bones past their batch's bone
+// count loses its bone batches and is drawn rigid.
 //
 // The scene owns the model and every wrapper; destroying it destroys them all, so the managed
 // side detaches the wrappers from its own nodes and stops using their handles first. A file

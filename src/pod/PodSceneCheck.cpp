@@ -253,11 +253,24 @@ bool isBlendEquation(unsigned int e) {
     return e == GL_FUNC_ADD || e == GL_FUNC_SUBTRACT || e == GL_FUNC_REVERSE_SUBTRACT;
 }
 
+// The skinned draw's bone index attribute: one to four unsigned bytes (PodMesh).
+constexpr unsigned int kMaxBoneInfluences = 4;
+
 // Replaces value by fallback unless valid; true when it did.
 bool replaceUnless(bool valid, unsigned int& value, unsigned int fallback) {
     if (valid) return false;
     value = fallback;
     return true;
+}
+
+// Where vertex v's bone indices start: inside the interleaved vertex or in their own data (each
+// element the larger of the stride and its size, as PodLayout.h says).
+const unsigned char* boneIndicesOf(const PodMeshData& mesh, uint32_t v) {
+    const PodChannel& c = mesh.boneIndices;
+    if (mesh.interleaved != nullptr) {
+        return mesh.interleaved + uint64_t(v) * mesh.positions.stride + podChannelOffset(c);
+    }
+    return c.data + uint64_t(v) * podChannelBytes(c, 1);
 }
 
 }  // namespace
@@ -277,4 +290,36 @@ bool podRepairBlend(PodMaterialData& m) {
     replaced |=
         replaceUnless(isBlendEquation(m.blendOpAlpha), m.blendOpAlpha, defaults.blendOpAlpha);
     return replaced;
+}
+
+bool podFindBadBoneIndex(const PodMeshData& mesh, PodBadBoneIndex& bad) {
+    const PodChannel& bones = mesh.boneIndices;
+    const PodChannel& faces = mesh.faces;
+    // Only up to four unsigned bytes are fed to the skinned draw; others never reach a palette.
+    if (mesh.numBatches <= 0 || bones.type != POD_TYPE_UNSIGNED_BYTE || bones.n == 0 ||
+        bones.n > kMaxBoneInfluences || faces.data == nullptr) {
+        return false;
+    }
+    if (faces.type != POD_TYPE_UNSIGNED_SHORT && faces.type != POD_TYPE_INT) return false;
+    if (mesh.interleaved == nullptr && bones.data == nullptr) return false;
+    const unsigned int typeSize = podDataTypeSize(faces.type);
+    const uint64_t perElement = faces.n > 0 ? faces.n : 1;
+    const uint64_t unit = podIndexUnit(faces);
+    for (int b = 0; b < mesh.numBatches; ++b) {
+        const int count = mesh.batchBoneCounts[b];
+        const uint64_t first = uint64_t(mesh.batchOffsets[b]);
+        const uint64_t end =
+            b + 1 < mesh.numBatches ? uint64_t(mesh.batchOffsets[b + 1]) : mesh.numFaces;
+        for (uint64_t i = 3 * first; i < 3 * end; ++i) {
+            const uint32_t v = loadIndex(
+                faces.data + (i / perElement) * unit + (i % perElement) * typeSize, typeSize);
+            const unsigned char* indices = boneIndicesOf(mesh, v);
+            for (unsigned int k = 0; k < bones.n; ++k) {
+                if (indices[k] < count) continue;
+                bad = {b, count, v, indices[k]};
+                return true;
+            }
+        }
+    }
+    return false;
 }

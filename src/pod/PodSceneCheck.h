@@ -33,3 +33,15 @@ void podConvertFixedPoint(PodSceneData& scene, const PodReadExtents& extents);
 // GL_ZERO ... GL_ONE_MINUS_CONSTANT_ALPHA, GL_SRC_ALPHA_SATURATE as a source only; equations
 // add, subtract, reverse subtract) by the default podInitMaterial gives it; true when any was.
 bool podRepairBlend(PodMaterialData& material);
+
+// The first bone index, in the vertices a mesh's bone batches draw, that is not below its
+// batch's bone count (the palette entries the skinned draw uploads for that batch). Only
+// meshes whose bone indices are drawn (one to four unsigned bytes, 16- or 32-bit indices) are
+// walked. Needs a scene that passed podCheckScene.
+struct PodBadBoneIndex {
+    int batch;
+    int batchBones;
+    uint32_t vertex;
+    unsigned int bone;
+};
+bool podFindBadBoneIndex(const PodMeshData& mesh, PodBadBoneIndex& bad);
