@@ -24,6 +24,9 @@ public:
     // Ray against the triangles in object space; what uvt and point receive is the kind's.
     virtual bool intersect(vector3 origin, vector3 direction, float* uvt, float* point) = 0;
     virtual bool hasVertexColor() = 0;
+    // Whether the buffers died with a lost GL context and the geometry has not been made live
+    // since; a shape does not draw such geometry. Geometry without buffers of its own never is.
+    virtual bool lostWithContext() const { return false; }
 
     const matrix4x4& getMvpMatrix() const { return mMvpMatrix; }
 

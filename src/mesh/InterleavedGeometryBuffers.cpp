@@ -345,6 +345,7 @@ void InterleavedGeometryBuffers::setLive(bool live) {
     if (live == mLive) return;
     if (live) {
         mLive = true;
+        mLostWithContext = false;
         glGenBuffers(1, &mVbo);
         matchIndexBuffers();
         glErrorCheck("InterleavedGeometryBuffers.setLive()");
@@ -356,6 +357,14 @@ void InterleavedGeometryBuffers::setLive(bool live) {
         mVbo = 0;
         deleteIndexBuffers();
     }
+}
+
+void InterleavedGeometryBuffers::forgetContext() {
+    mLive = false;
+    mLostWithContext = true;
+    mVbo = 0;
+    mIndexBuffers.reset();
+    mIndexBufferCount = 0;
 }
 
 void InterleavedGeometryBuffers::matchIndexBuffers() {

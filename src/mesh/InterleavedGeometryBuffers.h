@@ -7,6 +7,8 @@
 // generated quad's vertices, the pick list, and the two per-strip arrays handed to it (malloc'ed
 // by the supplier, freed here when replaced or destroyed). GL buffers exist only while live; the
 // destructor issues no GL call, so take the object out of the live state before destroying it.
+// After a context loss the buffer names are forgotten without a GL call and the object is not
+// live; setLive(true) uploads again from the memory it still points at.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -15,6 +17,7 @@
 
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/Sphere.h"
+#include "platform/GlContextLink.h"
 
 class GeometryLoader;
 class ShaderState;
@@ -105,6 +108,7 @@ public:
 
     // ---- queries
     bool isLive() const { return mLive; }
+    bool lostWithContext() const override { return mLostWithContext; }
     GLuint getVbo() const { return mVbo; }
     // Element buffer of a strip while live, 0 otherwise.
     GLuint getIndexBufferName(int strip) const;
@@ -130,6 +134,10 @@ public:
     int getBoneBatchCount() const { return mBoneBatchCount; }
     const float* getTriangles() const { return mTriangles.get(); }
     int getNumTriangles() const { return mNumTriangles; }
+
+    // The context is gone: every buffer name is dropped without a GL call, not live. Data,
+    // layout, strips and skinning data stay.
+    void forgetContext();
 
 private:
     // Check labels of the attribute steps; the skinned draw reports under its own.
@@ -209,4 +217,7 @@ private:
     int mBoneIndexStride = 0;
     int mBoneWeightStride = 0;
     void* mBoneIndexOffset = nullptr;
+
+    bool mLostWithContext = false;
+    GlContextLink::Of<InterleavedGeometryBuffers> mContextLink{this};
 };

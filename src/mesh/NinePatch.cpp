@@ -166,6 +166,7 @@ void NinePatch::setLive(bool live) {
     if (live == mLive) return;
     if (live) {
         mLive = true;
+        mLostWithContext = false;
         glGenBuffers(1, &mVbo);
         glErrorCheck("NinePatch.setLive()");
         mStrideBytes = kStrideBytes;
@@ -175,6 +176,12 @@ void NinePatch::setLive(bool live) {
         glDeleteBuffers(1, &mVbo);
         mVbo = 0;
     }
+}
+
+void NinePatch::forgetContext() {
+    mLive = false;
+    mLostWithContext = true;
+    mVbo = 0;
 }
 
 void NinePatch::populateBuffer() {

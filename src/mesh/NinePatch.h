@@ -7,7 +7,8 @@
 // The object owns all of its data: the vertex and index arrays are fixed-size members and the
 // pick list is allocated at the first pick after construction or setSize(). The vertex buffer
 // exists only while live; going not live or destroying the object deletes it, in the context
-// current at that moment.
+// current at that moment. After a context loss the name is forgotten without a GL call and the
+// panel is not live; setLive(true) uploads its vertices again.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -17,6 +18,7 @@
 
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/Sphere.h"
+#include "platform/GlContextLink.h"
 
 class NinePatch : public GeometryBuffers {
 public:
@@ -92,6 +94,7 @@ public:
 
     // ---- queries
     bool isLive() const { return mLive; }
+    bool lostWithContext() const override { return mLostWithContext; }
     GLuint getVbo() const { return mVbo; }
     int getStrideBytes() const { return mStrideBytes; }
     GLenum getMode() const { return mMode; }
@@ -116,6 +119,9 @@ public:
     float getMarginV() const { return mMarginV; }
     bool hasColors() const { return mHasColors; }
     const float* getColors() const { return mColors; }
+
+    // The context is gone: the buffer name is dropped without a GL call, not live.
+    void forgetContext();
 
 private:
     // Size and fractions shared by the constructor and setSize().
@@ -153,4 +159,6 @@ private:
     float mVBottom = 0;
     bool mHasColors = false;
     float mColors[kNumColorFloats] = {};
+    bool mLostWithContext = false;
+    GlContextLink::Of<NinePatch> mContextLink{this};
 };

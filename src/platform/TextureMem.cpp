@@ -185,6 +185,18 @@ TextureMem::~TextureMem() {
     }
 }
 
+void TextureMem::forgetContext() {
+    // The image's source texture died with the context; the image and the fence are EGL's,
+    // on the display, which outlives it.
+    if (mFence != EGL_NO_SYNC_KHR) egl().destroySync(mDisplay, mFence);
+    if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
+    mFence = EGL_NO_SYNC_KHR;
+    mImage = nullptr;
+    mContext = EGL_NO_CONTEXT;
+    mTexture = 0;
+    mReadFramebuffer = 0;
+}
+
 bool TextureMem::refuseWhenInvalid(const char* operation) const {
     if (mImage != nullptr) return false;
     logError("%s on memory that could not be made", operation);

@@ -20,6 +20,10 @@
 // nothing. Delete it on the GL thread with its context current: the destructor releases the
 // texture there and the EGL image and fence on the display. A bitmap handed out by lockBitmap is
 // recycled by unlockBitmap (or by the destructor), because its pixels are this object's memory.
+//
+// The memory belongs to the context it was made in: after a loss of that context
+// (GlContextLink::contextLost) its names are forgotten without a GL call, its EGL image is
+// released, and it is unusable; make new memory in the new context.
 #pragma once
 
 #include <EGL/egl.h>
@@ -29,6 +33,8 @@
 
 #include <cstdint>
 #include <memory>
+
+#include "platform/GlContextLink.h"
 
 class TextureMem {
 public:
@@ -58,6 +64,9 @@ public:
     void unlockBitmap(JNIEnv* env, jobject bitmap);
     // The whole image, width * height * 4 bytes, into dst, rows bottom first.
     void readPixels(void* dst);
+
+    // The context is gone: names dropped without a GL call, the memory unusable from now on.
+    void forgetContext();
 
     bool isValid() const { return mImage != nullptr; }
     bool isLocked() const { return mLockedBitmap != nullptr; }
@@ -90,4 +99,6 @@ private:
     JavaVM* mVm = nullptr;
     jobject mLockedBitmap = nullptr;
     int mLockX = 0, mLockY = 0, mLockWidth = 0, mLockHeight = 0;
+
+    GlContextLink::Of<TextureMem> mContextLink{this};
 };

@@ -54,7 +54,6 @@ void RenderBinParallaxTransparency::draw(int pass, Camera* camera) {
     sort(camera, pass);
     for (ShapeHolder& holder : mShapes) {
         if (!holder.visible) continue;
-        holder.shape->draw(pass, camera);
-        ++mRenderedShapeCount;
+        if (holder.shape->draw(pass, camera)) ++mRenderedShapeCount;
     }
 }

@@ -40,7 +40,6 @@ void RenderBinShaderState::draw(int pass, Camera* camera) {
     sort(camera);
     for (RBSSShapeHolder& holder : mShapes) {
         if (!holder.visible) continue;
-        holder.shape->draw(pass, camera);
-        ++mRenderedShapeCount;
+        if (holder.shape->draw(pass, camera)) ++mRenderedShapeCount;
     }
 }

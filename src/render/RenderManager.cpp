@@ -51,6 +51,10 @@ void RenderManager::init() {
     for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
 }
 
+void RenderManager::forgetContext() {
+    for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
+}
+
 void RenderManager::detectVendor() {
     mVendorString = sVendorStringSource();
     if (mVendorString == nullptr) {

@@ -6,6 +6,7 @@
 
 #include <jni.h>
 
+#include "platform/GlContextLink.h"
 #include "render/StateName.h"
 
 class State;
@@ -40,8 +41,13 @@ public:
     static void setVendorStringSource(VendorStringSource source);
     static void forgetVendor();
 
+    // The context is gone: every slot is emptied without calling its state (the states forget
+    // their own GL objects). The vendor stays known.
+    void forgetContext();
+
 private:
     static void detectVendor();
 
     State** mCurrentStates;
+    GlContextLink::Of<RenderManager> mContextLink{this};
 };

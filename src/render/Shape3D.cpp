@@ -7,6 +7,7 @@
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "render/Camera.h"
 #include "render/RenderManager.h"
+#include "render/State.h"
 
 namespace {
 
@@ -85,22 +86,43 @@ State** Shape3D::getStates(int pass) const {
     return isValidPass(pass) ? mStateTable[pass] : nullptr;
 }
 
-void Shape3D::draw(int pass, Camera* camera) {
+bool Shape3D::draw(int pass, Camera* camera) {
     mCurrentCamera = camera;
     State** states = getStates(pass);
     if (states == nullptr) {
         loge_impl("Shape3D::draw", "Shape has no states for pass %d", pass);
-        return;
+        return true;
     }
     RenderManager* renderManager = getRenderManager();
     if (renderManager == nullptr) {
         loge_impl("Shape3D::draw", "Shape is not live");
         mCurrentCamera = nullptr;
-        return;
+        return true;
     }
+    if (const char* reason = lostWithContext(states)) {
+        // Once, not every frame: after a context loss the app may draw before everything is
+        // live again, and a line per shape per frame would bury the one that matters.
+        if (!mNotLiveLogged) loge_impl("Shape3D::draw", "%s", reason);
+        mNotLiveLogged = true;
+        mCurrentCamera = nullptr;
+        return false;
+    }
+    mNotLiveLogged = false;
     renderManager->setStates(states, this);
     if (mGeometry != nullptr) mGeometry->draw(this, camera, pass);
     mCurrentCamera = nullptr;
+    return true;
+}
+
+const char* Shape3D::lostWithContext(State** states) const {
+    if (mGeometry != nullptr && mGeometry->lostWithContext()) {
+        return "Shape not drawn: its geometry is not live since the GL context was lost";
+    }
+    const State* shader = states[STATE_SHADER];
+    if (shader != nullptr && shader->lostWithContext()) {
+        return "Shape not drawn: its shader state is not live since the GL context was lost";
+    }
+    return nullptr;
 }
 
 void Shape3D::refreshWorldBound() {

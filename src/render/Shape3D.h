@@ -32,8 +32,12 @@ public:
     State* getState(StateName slot, int pass) const;
     State** getStates(int pass) const;
 
-    // Applies the pass's states through the render manager, then draws the geometry.
-    void draw(int pass, Camera* camera);
+    // Applies the pass's states through the render manager, then draws the geometry. A shape
+    // whose geometry or shader state lost its GL objects with the context and has not been
+    // made live since draws nothing, touches no GL state and logs that once until it draws
+    // again; it returns false then, and the bins do not count it. Otherwise true, also when a
+    // pass without states or a shape that is not live is logged and draws nothing.
+    bool draw(int pass, Camera* camera);
     Camera* getCurrentCamera() const { return mCurrentCamera; }
 
     Sphere& getWorldBound();
@@ -60,6 +64,8 @@ public:
 
 private:
     void refreshWorldBound();
+    // What of the shape has not been made live since a context loss, null when nothing.
+    const char* lostWithContext(State** states) const;
 
     GeometryBuffers* mGeometry = nullptr;
     State*** mStateTable;
@@ -73,4 +79,5 @@ private:
     float** mBoneTransforms = nullptr;
     float** mBoneTransformsIT = nullptr;
     bool mHasBones = false;
+    bool mNotLiveLogged = false;
 };

@@ -23,8 +23,13 @@ public:
     // live, for the last one when going non-live.
     bool liveCheck(bool live);
     bool isLive() const { return mLive; }
+    // Whether the state's GL objects died with a lost context and it has not been made live
+    // since; a shape does not draw with such a state. Only states that own GL objects set it.
+    bool lostWithContext() const { return mLostWithContext; }
 
 protected:
     bool mLive = false;
+    // Beside the live flag, in what would be padding: the fields after it keep their offsets.
+    bool mLostWithContext = false;
     uint32_t mUseCount = 0;
 };

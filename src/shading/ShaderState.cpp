@@ -63,6 +63,7 @@ void ShaderState::setLive(bool live, RenderManager* renderManager) {
     if (!liveCheck(live)) return;
     State::setLive(live, renderManager);
     if (live) {
+        mLostWithContext = false;
         buildForLive();
         glErrorCheck("ShaderState::setLive(true)");
     } else {
@@ -110,6 +111,16 @@ void ShaderState::modifySource(const char* newVertexSource, const char* newFragm
         buildForLive();
         glErrorCheck("ShaderState::setLive(true)");
     }
+}
+
+void ShaderState::forgetContext() {
+    program = 0;
+    vertexShader = 0;
+    fragmentShader = 0;
+    mLive = false;
+    mLostWithContext = true;
+    mUseCount = 0;
+    resetLocations();
 }
 
 void ShaderState::preDraw() {

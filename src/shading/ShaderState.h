@@ -21,6 +21,7 @@
 #include <string>
 
 #include "math/Vector.h"
+#include "platform/GlContextLink.h"
 #include "render/State.h"
 #include "shading/ShaderLibrary.h"
 #include "shading/ShaderType.h"
@@ -140,6 +141,12 @@ public:
     GLuint loadShader(GLenum type, const char* source);
     void deleteProgram();
 
+    // The context is gone: program and shaders dropped without a GL call, not live and without
+    // users, so that the first setLive(true) in the new context builds again (from the cache
+    // file when it holds the binary). Type, sources, flags, cache path and custom uniform
+    // values stay; the locations are looked up again by that build.
+    void forgetContext();
+
     // Program-binary cache (ProgramBinaryCache.cpp). The file is a ProgramBinaryHeader and the
     // driver's binary; see ProgramBinaryCache.h.
     bool retrieveProgramBinary(const char* vertexText, const char* fragmentText, const char* path);
@@ -233,4 +240,5 @@ private:
     // Copies of a custom state's texts; vertexSource/fragmentSource point into them.
     std::unique_ptr<char[]> mOwnedVertexSource;
     std::unique_ptr<char[]> mOwnedFragmentSource;
+    GlContextLink::Of<ShaderState> mContextLink{this};
 };

@@ -154,6 +154,7 @@ bool bindCompressedBuffer(JNIEnv* env, TextureImage& image, jobject data, int im
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, imageSize,
                            pinned.bytes);
     unpinBuffer(env, pinned);
+    image.markImageDefined();
     glErrorCheck("TextureImage.bindCompressedImage()");
     return true;
 }
@@ -190,7 +191,10 @@ bool bindKtxBuffer(JNIEnv* env, TextureImage& image, jobject data, KtxUpload& up
     if (!pinBuffer(env, data, pinned)) return false;
     KtxImage ktx;
     const bool readable = ktx.read(pinned.bytes, size_t(available));
-    if (readable) uploadKtxLevels(image, ktx, upload);
+    if (readable) {
+        uploadKtxLevels(image, ktx, upload);
+        image.markImageDefined();
+    }
     unpinBuffer(env, pinned);
     if (!readable) {
         loge_impl(kTag, "bindKtx: %s, nothing uploaded", ktx.failureReason());

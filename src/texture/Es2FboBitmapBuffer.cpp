@@ -46,6 +46,13 @@ void Es2FboBitmapBuffer::setLive(bool live) {
     mTextureMem.reset();
 }
 
+void Es2FboBitmapBuffer::forgetContext() {
+    mLive = false;
+    mRenderbuffer = 0;
+    // The memory is not deleted here: contextLost() walks the links, and it holds one.
+    mZeroCopy = false;
+}
+
 bool Es2FboBitmapBuffer::makeSharedMemory() {
     mTextureMem.reset(new TextureMem(mWidth, mHeight, TextureMem::FORMAT_RGBA_8888));
     if (mTextureMem->isValid() && renderbufferStorageFromImage() != nullptr) return true;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "platform/GlContextLink.h"
 #include "platform/TextureMem.h"
 #include "texture/Es2FboBuffer.h"
 
@@ -38,6 +39,10 @@ public:
     // width * 4 bytes (null, recycled, another size or config). Returns whether it read.
     bool readIntoBitmap(JNIEnv* env, jobject bitmap);
 
+    // The context is gone: the renderbuffer is dropped without a GL call, not live. Shared
+    // memory forgets its own names and is made anew at the next live switch.
+    void forgetContext();
+
     bool isLive() const { return mLive; }
     bool isZeroCopy() const { return mZeroCopy; }
     GLuint getRenderbuffer() const { return mRenderbuffer; }
@@ -50,4 +55,5 @@ private:
     GLuint mRenderbuffer = 0;
     bool mLive = false;
     bool mZeroCopy = false;
+    GlContextLink::Of<Es2FboBitmapBuffer> mContextLink{this};
 };

@@ -74,6 +74,7 @@ void Es2FboRenderTarget::setLive(bool live) {
     mBuffer->setLive(live);
     mLive = live;
     if (live) {
+        mNotLiveLogged = false;
         build();
         return;
     }
@@ -81,6 +82,12 @@ void Es2FboRenderTarget::setLive(bool live) {
     glDeleteFramebuffers(1, &mFramebuffer);
     mDepthBuffer = 0;
     mFramebuffer = 0;
+}
+
+void Es2FboRenderTarget::forgetContext() {
+    mLive = false;
+    mFramebuffer = 0;
+    mDepthBuffer = 0;
 }
 
 void Es2FboRenderTarget::build() {
@@ -132,7 +139,10 @@ void Es2FboRenderTarget::preDraw() {
         return;
     }
     if (!mLive) {
-        loge_impl(kTag, "preDraw called when not live!");
+        // Once, not every frame: after a context loss frames may come before the target is
+        // live again.
+        if (!mNotLiveLogged) loge_impl(kTag, "preDraw called when not live!");
+        mNotLiveLogged = true;
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
@@ -145,7 +155,8 @@ void Es2FboRenderTarget::postDraw() {
         return;
     }
     if (!mLive) {
-        loge_impl(kTag, "postDraw called when not live!");
+        if (!mNotLiveLogged) loge_impl(kTag, "postDraw called when not live!");
+        mNotLiveLogged = true;
         return;
     }
     mBuffer->postDraw();

@@ -16,6 +16,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "platform/GlContextLink.h"
 #include "render/RenderTarget.h"
 
 class Es2FboBuffer;
@@ -39,6 +40,10 @@ public:
     // The log name of a glCheckFramebufferStatus result other than complete.
     static const char* statusName(GLenum status);
 
+    // The context is gone: framebuffer and depth buffer dropped without a GL call, not live
+    // (the buffer forgets its own storage). Size, colours and buffer stay.
+    void forgetContext();
+
 private:
     void build();
     void defineDepthStorage(const char* bindLabel, const char* storageLabel);
@@ -48,6 +53,9 @@ private:
     Es2FboBuffer* mBuffer = nullptr;  // not owned
     GLuint mFramebuffer = 0;
     bool mLive = false;
+    // A frame framed while not live is logged once until the target is live again.
+    bool mNotLiveLogged = false;
+    GlContextLink::Of<Es2FboRenderTarget> mContextLink{this};
 };
 
 // Target handles hold the RenderTarget base address (as every target's initNative returns it),

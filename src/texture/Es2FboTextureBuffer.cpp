@@ -30,6 +30,7 @@ void Es2FboTextureBuffer::bindTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, mWidth, mHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                  nullptr);
+    mTexture.markImageDefined();
     glErrorCheck("Es2FboTextureBuffer.bindTexture() glTexImage2D");
 }
 

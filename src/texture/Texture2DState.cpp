@@ -30,6 +30,19 @@ void Texture2DState::bindTexture() {
         }
         return;
     }
+    if (mTextureImage->awaitsDataSinceContextLoss()) {
+        // GL samples the incomplete texture as black without an error, so this line is the
+        // only sign of it.
+        if (!mMissingImageLogged) {
+            loge_impl("Texture2DState",
+                      "bindTexture() on texture %u, whose image was lost with the GL context: "
+                      "bind its bitmap or compressed data again",
+                      name);
+            mMissingImageLogged = true;
+        }
+    } else {
+        mMissingImageLogged = false;
+    }
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mMinFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mMagFilter);

@@ -39,11 +39,18 @@ void TextureImage::setLive(bool live) {
     }
 }
 
+void TextureImage::forgetContext() {
+    mLive = false;
+    mTextureId = 0;
+    mAwaitingData = true;
+}
+
 void TextureImage::bindImage(unsigned int, int width, int height, unsigned int format,
                              unsigned int type, void* pixels) {
     if (refuseWhenNotLive(mLive, "bindImage")) return;
     glBindTexture(GL_TEXTURE_2D, mTextureId);
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, type, pixels);
+    mAwaitingData = false;
     glErrorCheck("TextureImage.bindImage()");
 }
 
@@ -52,6 +59,7 @@ void TextureImage::bindCompressedImage(unsigned int internalFormat, int width, i
     if (refuseWhenNotLive(mLive, "bindCompressedImage")) return;
     glBindTexture(GL_TEXTURE_2D, mTextureId);
     glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, imageSize, data);
+    mAwaitingData = false;
     glErrorCheck("TextureImage.bindCompressedImage()");
 }
 
@@ -64,5 +72,6 @@ void TextureImage::bindEglImage(void* image) {
     }
     glBindTexture(GL_TEXTURE_2D, mTextureId);
     target(GL_TEXTURE_2D, static_cast<GLeglImageOES>(image));
+    mAwaitingData = false;
     glErrorCheck("TextureImage.bindEglImage()");
 }

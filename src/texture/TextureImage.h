@@ -7,9 +7,16 @@
 // GL would otherwise put the pixels into texture 0. The destructor issues no GL call (it may
 // run without a current context), so an image destroyed while live leaves its name allocated:
 // make it non-live first.
+//
+// After a loss of the GL context (GlContextLink::contextLost) the image has forgotten its name
+// and is not live; made live again it has a new name and no pixels: its data must be bound
+// again, since the library does not keep a copy of it. Until then a texture state sampling it
+// says so once in the log.
 #pragma once
 
 #include <GLES2/gl2.h>
+
+#include "platform/GlContextLink.h"
 
 class TextureImage {
 public:
@@ -34,8 +41,17 @@ public:
 
     GLuint getTextureId() const { return mTextureId; }
     bool isLive() const { return mLive; }
+    // Whether the image lost its pixels with the GL context and has not been given any since;
+    // storage defined without pixels (a framebuffer's colour texture) counts as given.
+    bool awaitsDataSinceContextLoss() const { return mAwaitingData; }
+    void markImageDefined() { mAwaitingData = false; }
+
+    // The context is gone: the name is dropped without a GL call.
+    void forgetContext();
 
 private:
     bool mLive = false;
     GLuint mTextureId = 0;
+    bool mAwaitingData = false;
+    GlContextLink::Of<TextureImage> mContextLink{this};
 };

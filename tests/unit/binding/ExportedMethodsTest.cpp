@@ -7,6 +7,7 @@ namespace {
 
 const char* const kExported[] = {
     "Java_com_veltrano_lumenx_World3D_getApiVersion",
+    "Java_com_veltrano_lumenx_World3D_contextLost",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3M3",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3V3",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_invertM3",
