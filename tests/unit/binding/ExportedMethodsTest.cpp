@@ -7,7 +7,6 @@ namespace {
 
 const char* const kExported[] = {
     "Java_com_veltrano_lumenx_World3D_getApiVersion",
-    "Java_com_veltrano_lumenx_World3D_contextLost",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3M3",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3V3",
     "Java_com_veltrano_lumenx_vecmath_Matrix3f_invertM3",
@@ -233,9 +232,11 @@ const char* const kExported[] = {
 // The whole managed interface: 213 methods of 35 classes.
 static_assert(sizeof(kExported) / sizeof(kExported[0]) == 213, "the binding list is incomplete");
 
-// Natives this library adds to the managed interface: the KTX upload of the compressed image.
+// Natives this library adds to the managed interface: the KTX upload of the compressed image,
+// the context-loss call.
 const char* const kAddedExported[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
+    "Java_com_veltrano_lumenx_World3D_contextLost",
 };
 
 TEST(ExportedMethods, EveryAddedNameIsExportedFromTheLibrary) {

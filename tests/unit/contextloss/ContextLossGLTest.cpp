@@ -207,7 +207,7 @@ TEST_F(ContextLossGLTest, ForgottenNamesAreNotDeletedInTheNextContext) {
 
     EXPECT_FALSE(shader->isLive());
     EXPECT_EQ(shader->getProgram(), 0u);
-    EXPECT_EQ(shader->positionLoc, -1);
+    EXPECT_EQ(shader->locations.positionLoc, -1);
     EXPECT_FALSE(image->isLive());
     EXPECT_EQ(image->getTextureId(), 0u);
     EXPECT_FALSE(geometry->isLive());
