@@ -5,8 +5,9 @@
 namespace platform {
 
 void logFormatted(LogPriority priority, const char* tag, const char* format, va_list args) {
-    const int androidPriority =
-        priority == LogPriority::Error ? ANDROID_LOG_ERROR : ANDROID_LOG_DEBUG;
+    int androidPriority = ANDROID_LOG_DEBUG;
+    if (priority == LogPriority::Info) androidPriority = ANDROID_LOG_INFO;
+    if (priority == LogPriority::Error) androidPriority = ANDROID_LOG_ERROR;
     __android_log_vprint(androidPriority, tag, format, args);
 }
 

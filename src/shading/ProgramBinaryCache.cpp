@@ -1,13 +1,18 @@
-// The cache half of ShaderState: writing a program binary after a throw-away build, and making
-// a program from the file. Every failure is quiet for the caller (false or 0); the build then
-// compiles from source, so the messages here are the only trace of why the cache was not used.
+// The cache half of ShaderState: deciding whether the cache is tried at all, writing a program
+// binary after a throw-away build, and making a program from the file. Every failure is quiet
+// for the caller (false or 0); the build then compiles from source, so the messages here are
+// the only trace of why the cache was not used.
 #include "shading/ProgramBinaryCache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,6 +25,11 @@
 namespace {
 
 constexpr const char* kTag = "ShaderState";
+constexpr const char* kProgramBinaryExtension = "GL_OES_get_program_binary";
+
+// What this process knows of the driver's program binaries; written on the GL thread only.
+enum class BinarySupport { NotAsked, Offered, Unavailable };
+BinarySupport sBinarySupport = BinarySupport::NotAsked;
 
 uint32_t textChecksum(const char* text) {
     const uLong start = adler32(0L, Z_NULL, 0);
@@ -28,10 +38,97 @@ uint32_t textChecksum(const char* text) {
         adler32(start, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(strlen(text))));
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { fclose(file); }
+// A file descriptor closed however the step ends.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) close(fd);
+    }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+
+// Opens a regular file for reading, or fails (-1) without opening anything else: lstat refuses
+// a FIFO, device, folder or link before open could block on it or follow it, and fstat checks
+// again what was opened in case the name was swapped in between.
+int openRegularFile(const char* path, off_t* size) {
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    *size = info.st_size;
+    return fd;
+}
+
+// A cache path may be written when nothing is there, or a regular file or a link (rename
+// replaces the link itself, never what it points at).
+bool mayReplace(const char* path) {
+    struct stat info;
+    if (lstat(path, &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) || S_ISLNK(info.st_mode);
+}
+
+bool readFully(int fd, void* into, size_t size) {
+    char* at = static_cast<char*>(into);
+    while (size > 0) {
+        const ssize_t got = read(fd, at, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const void* from, size_t size) {
+    const char* at = static_cast<const char*>(from);
+    while (size > 0) {
+        const ssize_t put = write(fd, at, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// "<folder of path>/.program-binary-XXXXXX": short whatever the cache file's own name, so it
+// fits where the cache file fits, and unique among processes writing the same folder.
+bool temporaryNameBeside(const char* path, char (&out)[ShaderState::kBinaryPathSize + 32]) {
+    const char* slash = strrchr(path, '/');
+    const int folderLength = slash != nullptr ? static_cast<int>(slash - path) + 1 : 0;
+    const int written = snprintf(out, sizeof out, "%.*s.program-binary-XXXXXX", folderLength, path);
+    return written > 0 && static_cast<size_t>(written) < sizeof out;
+}
+
+// Writes header and binary to a new temporary file and renames it to path. The binary checksum
+// catches a file torn by a power cut, so the data is not synced first: a torn file only costs
+// one rebuild.
+bool writeFileAtomically(const char* path, const ProgramBinaryHeader& header, const char* binary) {
+    char temporary[ShaderState::kBinaryPathSize + 32];
+    const int fd = temporaryNameBeside(path, temporary) ? mkostemp(temporary, O_CLOEXEC) : -1;
+    if (fd < 0) {
+        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        return false;
+    }
+    fchmod(fd, kProgramBinaryFileMode);
+    const bool written =
+        writeFully(fd, &header, sizeof header) && writeFully(fd, binary, header.length);
+    if (close(fd) != 0 || !written) {
+        loge_impl(kTag, "retrieveProgramBinary fwrite failed");
+        unlink(temporary);
+        return false;
+    }
+    // Fails where open(path, "wb") would have failed, e.g. a folder of that name.
+    if (rename(temporary, path) != 0) {
+        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        unlink(temporary);
+        return false;
+    }
+    return true;
+}
 
 // GL objects of one cache step, deleted however the step ends.
 struct ScopedProgram {
@@ -54,11 +151,73 @@ uint32_t programSourceChecksum(const char* vertexText, const char* fragmentText)
                                                  static_cast<z_off_t>(fragmentLength)));
 }
 
+uint32_t programBinaryChecksum(uint32_t format, uint32_t length, const void* binary) {
+    const uint32_t words[2] = {format, length};
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(words), sizeof words);
+    if (length > 0) crc = crc32(crc, static_cast<const Bytef*>(binary), length);
+    return static_cast<uint32_t>(crc);
+}
+
+void removeProgramBinaryFile(const char* path) {
+    if (mayReplace(path)) unlink(path);
+}
+
+bool programBinariesUsable() {
+    if (sBinarySupport == BinarySupport::NotAsked) {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+        sBinarySupport = BinarySupport::Offered;
+        if (formats <= 0) noteProgramBinariesUnavailable("no binary formats");
+    }
+    return sBinarySupport == BinarySupport::Offered;
+}
+
+void noteProgramBinariesUnavailable(const char* why) {
+    if (sBinarySupport == BinarySupport::Unavailable) return;
+    sBinarySupport = BinarySupport::Unavailable;
+    logi_impl(kTag,
+              "program binaries not available from this driver (%s): shaders are "
+              "compiled from source",
+              why);
+}
+
+// ---------------------------------------------------------------- ShaderState
+
+GLuint ShaderState::buildFromCache(const char* vertexText, const char* fragmentText,
+                                   bool* announceSourceBuild) {
+    *announceSourceBuild = true;
+    const ProgramBinaryEntryPoints& entryPoints = programBinaryEntryPoints();
+    if (!hasGlExtension(kProgramBinaryExtension) || entryPoints.getProgramBinary == nullptr ||
+        entryPoints.programBinary == nullptr) {
+        loge_impl("ShaderType", "GL extension %s not supported", kProgramBinaryExtension);
+        return 0;
+    }
+    // A driver that gives no binaries is no fault of the file or the sources: nothing to say.
+    *announceSourceBuild = false;
+    if (!programBinariesUsable()) return 0;
+    if (!file_exists(binaryPath)) {
+        // A write that failed half-way must not be taken for a cache at the next start.
+        if (!retrieveProgramBinary(vertexText, fragmentText, binaryPath) &&
+            file_exists(binaryPath)) {
+            removeProgramBinaryFile(binaryPath);
+        }
+        // The write found that the driver cannot give binaries: there is no file to try.
+        if (!programBinariesUsable()) return 0;
+    }
+    *announceSourceBuild = true;
+    const GLuint result = loadProgramBinary(vertexText, fragmentText, binaryPath);
+    if (result == 0) {
+        loge_impl(kTag, "failed to load binary, delete file and compile as source");
+        removeProgramBinaryFile(binaryPath);
+    }
+    return result;
+}
+
 bool ShaderState::file_exists(const char* path) {
-    File file(fopen(path, "rb"));
-    if (!file) return false;
-    struct stat info;
-    return fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    off_t size = 0;
+    Fd file{openRegularFile(path, &size)};
+    return file.fd >= 0 && size > 0;
 }
 
 bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* fragmentText,
@@ -66,6 +225,11 @@ bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* frag
     const uint32_t checksum = programSourceChecksum(vertexText, fragmentText);
     const ProgramBinaryEntryPoints& entryPoints = programBinaryEntryPoints();
     if (entryPoints.getProgramBinary == nullptr) return false;
+    // Checked before compiling anything: the rename could not put the file there.
+    if (!mayReplace(path)) {
+        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        return false;
+    }
 
     // Objects of our own: the state's program and shaders are not touched here.
     ScopedProgram build;
@@ -101,8 +265,12 @@ bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* frag
 
     GLint length = 0;
     glGetProgramiv(build.program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
-    // An empty binary could never be loaded back: no better than an allocation failure.
-    std::unique_ptr<char[]> binary(length > 0 ? new (std::nothrow) char[length] : nullptr);
+    if (length <= 0) {
+        // A linked program without a binary: the driver's doing, the same for every program.
+        noteProgramBinariesUnavailable("a binary length of 0");
+        return false;
+    }
+    std::unique_ptr<char[]> binary(new (std::nothrow) char[length]);
     if (!binary) {
         loge_impl(kTag, "retrieveProgramBinary malloc failed");
         return false;
@@ -110,22 +278,19 @@ bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* frag
     GLenum format = 0;
     GLsizei written = 0;
     entryPoints.getProgramBinary(build.program, length, &written, &format, binary.get());
-    if (glErrorCheck("ShaderState::retrieveProgramBinary", false)) return false;
-
-    File file(fopen(path, "wb"));
-    if (!file) {
-        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR || written <= 0 || written > length) {
+        char why[64];
+        snprintf(why, sizeof why, "glGetProgramBinaryOES gave error 0x%04X and %d bytes",
+                 static_cast<unsigned>(error), static_cast<int>(written));
+        noteProgramBinariesUnavailable(why);
         return false;
     }
-    fchmod(fileno(file.get()), kProgramBinaryFileMode);
-    const ProgramBinaryHeader header = {kProgramBinaryVersion, checksum, format,
-                                        static_cast<uint32_t>(written), 0};
-    bool complete = fwrite(&header, sizeof header, 1, file.get()) == 1 &&
-                    fwrite(binary.get(), 1, written, file.get()) == static_cast<size_t>(written);
-    // Buffered bytes reach the disk only at close, so a full disk shows up there.
-    if (fclose(file.release()) != 0) complete = false;
-    if (!complete) loge_impl(kTag, "retrieveProgramBinary fwrite failed");
-    return complete;
+
+    ProgramBinaryHeader header = {kProgramBinaryVersion, checksum, format,
+                                  static_cast<uint32_t>(written), 0};
+    header.binaryChecksum = programBinaryChecksum(header.format, header.length, binary.get());
+    return writeFileAtomically(path, header, binary.get());
 }
 
 GLuint ShaderState::loadProgramBinary(const char* vertexText, const char* fragmentText,
@@ -137,24 +302,25 @@ GLuint ShaderState::loadProgramBinary(const char* vertexText, const char* fragme
     if (load.program == 0) return 0;
     const uint32_t checksum = programSourceChecksum(vertexText, fragmentText);
 
-    File file(fopen(path, "rb"));
-    if (!file) {
+    off_t size = 0;
+    Fd file{openRegularFile(path, &size)};
+    if (file.fd < 0) {
         loge_impl(kTag, "loadBinaryProgram, error opening: %s", path);
         return 0;
     }
     ProgramBinaryHeader header;
-    if (fread(&header, sizeof header, 1, file.get()) != 1) {
+    if (!readFully(file.fd, &header, sizeof header)) {
         loge_impl(kTag, "loadBinaryProgram, reading error");
         return 0;
     }
-    if (header.checksum != checksum) {
+    // A file of another layout is as unusable as one of other sources.
+    if (header.checksum != checksum || header.version != kProgramBinaryVersion) {
         loge_impl(kTag, "shader mismatch");
         return 0;
     }
     // A length beyond the file's end is a damaged file, not a reason to allocate gigabytes.
-    struct stat info;
-    if (fstat(fileno(file.get()), &info) != 0 || header.length > INT_MAX ||
-        static_cast<off_t>(header.length) > info.st_size - static_cast<off_t>(sizeof header)) {
+    if (header.length > INT_MAX ||
+        static_cast<off_t>(header.length) > size - static_cast<off_t>(sizeof header)) {
         loge_impl(kTag, "loadBinaryProgram, reading error");
         return 0;
     }
@@ -163,11 +329,16 @@ GLuint ShaderState::loadProgramBinary(const char* vertexText, const char* fragme
         loge_impl(kTag, "loadProgramBinary malloc failed");
         return 0;
     }
-    if (fread(binary.get(), 1, header.length, file.get()) != header.length) {
+    if (!readFully(file.fd, binary.get(), header.length)) {
         loge_impl(kTag, "loadBinaryProgram, reading error");
         return 0;
     }
-    file.reset();
+    // Another program's binary (or altered bytes) under a header that matches these sources.
+    if (programBinaryChecksum(header.format, header.length, binary.get()) !=
+        header.binaryChecksum) {
+        loge_impl(kTag, "shader mismatch");
+        return 0;
+    }
 
     entryPoints.programBinary(load.program, header.format, binary.get(),
                               static_cast<GLint>(header.length));

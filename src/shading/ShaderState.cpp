@@ -10,14 +10,12 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "render/RenderManager.h"
-#include "shading/GlExtensions.h"
 
 namespace {
 
 constexpr const char* kTag = "ShaderState";
 // Compile errors are reported under a tag of their own, apart from the build's progress.
 constexpr const char* kCompileTag = "ShaderMaterialState";
-constexpr const char* kProgramBinaryExtension = "GL_OES_get_program_binary";
 
 void copyPath(char (&out)[ShaderState::kBinaryPathSize], const char* path) {
     if (path == nullptr) path = "";
@@ -143,26 +141,9 @@ GLuint ShaderState::createProgram(const char* vertexText, const char* fragmentTe
     free(lastCompileError);
     lastCompileError = nullptr;
 
-    GLuint result = 0;
-    const ProgramBinaryEntryPoints& entryPoints = programBinaryEntryPoints();
-    if (!hasGlExtension(kProgramBinaryExtension) || entryPoints.getProgramBinary == nullptr ||
-        entryPoints.programBinary == nullptr) {
-        loge_impl("ShaderType", "GL extension %s not supported", kProgramBinaryExtension);
-    } else {
-        if (!file_exists(binaryPath)) {
-            // A write that failed half-way must not be taken for a cache at the next start.
-            if (!retrieveProgramBinary(vertexText, fragmentText, binaryPath) &&
-                file_exists(binaryPath)) {
-                unlink(binaryPath);
-            }
-        }
-        result = loadProgramBinary(vertexText, fragmentText, binaryPath);
-        if (result == 0) {
-            loge_impl(kTag, "failed to load binary, delete file and compile as source");
-            unlink(binaryPath);
-        }
-    }
-    if (result == 0) result = buildFromSource(vertexText, fragmentText);
+    bool announceSourceBuild = true;
+    GLuint result = buildFromCache(vertexText, fragmentText, &announceSourceBuild);
+    if (result == 0) result = buildFromSource(vertexText, fragmentText, announceSourceBuild);
     if (result == 0) return 0;
 
     resetLocations();
@@ -186,8 +167,9 @@ GLuint ShaderState::createProgram(const char* vertexText, const char* fragmentTe
     return result;
 }
 
-GLuint ShaderState::buildFromSource(const char* vertexText, const char* fragmentText) {
-    loge_impl(kTag, "compiling shader as source type: %d", shaderType);
+GLuint ShaderState::buildFromSource(const char* vertexText, const char* fragmentText,
+                                    bool announce) {
+    if (announce) loge_impl(kTag, "compiling shader as source type: %d", shaderType);
     fragmentShader = loadShader(GL_FRAGMENT_SHADER, fragmentText);
     vertexShader = loadShader(GL_VERTEX_SHADER, vertexText);
     if (vertexShader == 0) loge_impl(kTag, "VERTEX SHADER FAILED");

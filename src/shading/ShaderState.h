@@ -231,8 +231,12 @@ private:
     void resetLocations();
     GLint* builtInLocation(BuiltInInput input);
     void lookUpBuiltIn(GLuint programName, BuiltInInput input);
+    // The cache step of a build (ProgramBinaryCache.cpp): a program from the file, or 0. Clears
+    // announceSourceBuild when the source build that follows is the driver's normal case.
+    GLuint buildFromCache(const char* vertexText, const char* fragmentText,
+                          bool* announceSourceBuild);
     // Steps of the source build; they fill vertexShader and fragmentShader.
-    GLuint buildFromSource(const char* vertexText, const char* fragmentText);
+    GLuint buildFromSource(const char* vertexText, const char* fragmentText, bool announce);
     void discardShaders();
     // Appends a heading and a driver log to lastCompileError, a blank line after earlier ones.
     void appendCompileError(const char* heading, const char* log);

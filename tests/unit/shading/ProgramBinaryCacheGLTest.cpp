@@ -1,13 +1,23 @@
 // The program-binary cache with Mesa's real GL_OES_get_program_binary, and the same scenarios
-// with the extension masked (MESA_EXTENSION_OVERRIDE="-GL_OES_get_program_binary"), where every
-// build compiles from source and no cache file is created, read or deleted:
+// where the driver gives no binaries: with the extension masked
+// (MESA_EXTENSION_OVERRIDE="-GL_OES_get_program_binary") every build compiles from source and no
+// cache file is created, read or deleted; on a driver that lists the extension but gives nothing
+// (GALLIUM_DRIVER=softpipe) the tests that need a working cache skip, and DriverWithoutBinaries
+// shows the quiet path:
 //  - the first build writes the file (header checked against zlib's Adler-32 of the two texts,
-//    the driver's format, the length, mode 0660) and loads the program from it; a second build
-//    loads it and compiles nothing, and the loaded program draws;
+//    the driver's format, the length, CRC-32 of the binary, mode 0660) and loads the program from
+//    it; a second build loads it and compiles nothing, and the loaded program draws;
 //  - one changed character: "shader mismatch", the file deleted, a source build, a new file
 //    with the next build;
 //  - a 0-byte file counts as absent; damaged files (short header, truncated body, a length past
-//    the end, a format the driver refuses, altered binary bytes) are deleted and rebuilt;
+//    the end, a file of the old layout, another program's binary under a valid header, altered
+//    binary bytes, a format the driver refuses, a binary that does not link) are deleted and
+//    rebuilt, and the program draws its own colour;
+//  - what is not a regular file at the cache path (a FIFO, a folder) is never opened, blocked on
+//    or deleted; a link is replaced, never written through; a new file replaces the old one by
+//    rename, so whoever holds the old one never sees a partial write;
+//  - a driver without binaries is found once per process: one informational line, no other
+//    line, no file touched, programs compiled from source;
 //  - faulty sources report every driver log in build order, twice with the cache; the link
 //    log goes to the error text only from the source build;
 //  - a path beyond 1023 characters is cut and the cut path is where the file goes.
@@ -15,11 +25,15 @@
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,17 +43,19 @@
 #include "support/LogCapture.h"
 
 using shadingtest::fileExists;
+using shadingtest::ProgramBinaryOffer;
 using shadingtest::readFile;
 using shadingtest::writeFile;
 using testsupport::LogCapture;
 using testsupport::LogLine;
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kError = LogCapture::kError;
 
 struct Header {
-    uint32_t version, checksum, format, length, reserved;
+    uint32_t version, checksum, format, length, binaryChecksum;
 };
 
 Header readHeader(const std::vector<char>& bytes) {
@@ -60,15 +76,94 @@ uint32_t adlerOfConcatenation(const std::string& vertex, const std::string& frag
                                          static_cast<uInt>(both.size())));
 }
 
+// CRC-32 of the format and length words and the bytes after the header, as the file stores it.
+uint32_t crcOfBinary(const std::vector<char>& file) {
+    const Header h = readHeader(file);
+    const uint32_t words[2] = {h.format, h.length};
+    std::vector<char> covered(reinterpret_cast<const char*>(words),
+                              reinterpret_cast<const char*>(words) + sizeof words);
+    covered.insert(covered.end(), file.begin() + sizeof(Header), file.end());
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0),
+                                       reinterpret_cast<const Bytef*>(covered.data()),
+                                       static_cast<uInt>(covered.size())));
+}
+
+// Gives a damaged file the binary checksum of its damaged bytes, so the damage reaches the
+// steps behind the checksum.
+void resign(std::vector<char>* file) {
+    Header h = readHeader(*file);
+    h.binaryChecksum = crcOfBinary(*file);
+    writeHeader(file, h);
+}
+
 std::string sourceBuildLine() {
     return "compiling shader as source type: 26";
 }
+
+// The solid pair in another colour: a program whose binary is not the solid program's.
+constexpr const char* kOtherFragment =
+    "precision mediump float;\n"
+    "void main() { gl_FragColor = vec4(0.75, 0.25, 0.5, 1.0); }\n";
+
+using Rgba = std::array<int, 4>;
+// The two colours in 8 bits: c * 255 rounded, which a unorm8 target may round either way.
+const Rgba kSolidColour = {64, 128, 191, 255};
+const Rgba kOtherColour = {191, 64, 128, 255};
+
+// Draws a full-viewport quad with the state's program and reads one pixel.
+Rgba drawnColour(const ShaderState& state) {
+    if (state.getProgram() == 0 || state.locations.positionLoc < 0) return {-1, -1, -1, -1};
+    glUseProgram(state.getProgram());
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(state.locations.mvpMatrixLoc, 1, GL_FALSE, identity);
+    const float quad[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+    glVertexAttribPointer(state.locations.positionLoc, 4, GL_FLOAT, GL_FALSE, 0, quad);
+    glEnableVertexAttribArray(state.locations.positionLoc);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(state.locations.positionLoc);
+    uint8_t pixel[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glUseProgram(0);
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+// Within 1 of the expected 8-bit value: the conversion of c * 255 may round up or down.
+bool near(const Rgba& actual, const Rgba& expected) {
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::abs(actual[i] - expected[i]) > 1) return false;
+    }
+    return true;
+}
+
+std::string describe(const Rgba& c) {
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+           ", " + std::to_string(c[3]) + ")";
+}
+
+std::set<std::string> folderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Tests that need a cache the driver can fill skip on a driver that lists the extension but
+// gives no binaries.
+#define SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES()                                         \
+    if (offer == ProgramBinaryOffer::ListedButEmpty)                                     \
+    GTEST_SKIP() << "the driver lists GL_OES_get_program_binary but gives no binaries; " \
+                    "DriverWithoutBinaries shows what the cache does then"
 
 class ProgramBinaryCacheGLTest : public testsupport::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        cache = shadingtest::contextHasProgramBinary();
+        offer = shadingtest::programBinaryOffer();
+        cache = offer == ProgramBinaryOffer::Usable;
     }
 
     // Builds a custom state from the two texts at `path` and keeps it live.
@@ -80,21 +175,25 @@ protected:
     }
     std::unique_ptr<ShaderState> build() { return build(vertex, fragment, path); }
 
-    // Without the extension every build is a source build that leaves the file as it was.
-    void expectUncachedBuild(const ShaderState& state, const std::vector<char>& fileBefore,
-                             bool existedBefore) {
+    // Without the extension every build is a source build that leaves the cache path as it was.
+    void expectUncachedBuild(const ShaderState& state) {
         EXPECT_TRUE(
             log.contains("ShaderType", "GL extension GL_OES_get_program_binary not supported"));
         EXPECT_TRUE(log.contains("ShaderState", sourceBuildLine()));
         EXPECT_NE(state.vertexShader, 0u);
         EXPECT_NE(state.fragmentShader, 0u);
         EXPECT_EQ(shadingtest::linkStatus(state.getProgram()), GL_TRUE);
+    }
+    void expectUncachedBuild(const ShaderState& state, const std::vector<char>& fileBefore,
+                             bool existedBefore) {
+        expectUncachedBuild(state);
         EXPECT_EQ(fileExists(path), existedBefore);
         if (existedBefore) {
             EXPECT_EQ(readFile(path), fileBefore);
         }
     }
 
+    ProgramBinaryOffer offer = ProgramBinaryOffer::None;
     bool cache = false;
     shadingtest::TempDir dir;
     std::string path = dir.file("solid.bin");
@@ -104,11 +203,19 @@ protected:
 };
 
 TEST_F(ProgramBinaryCacheGLTest, ModeMatchesTheEnvironment) {
-    // Guards both runs: the plain one really uses the cache, the masked one really hides it.
-    EXPECT_EQ(cache, !shadingtest::environmentMasksProgramBinary());
+    // Guards every run: the plain one really uses the cache, the masked one really hides it,
+    // and softpipe really is a driver that lists the extension and gives nothing.
+    if (shadingtest::environmentSelectsSoftpipe()) {
+        EXPECT_EQ(offer, ProgramBinaryOffer::ListedButEmpty);
+    } else if (shadingtest::environmentMasksProgramBinary()) {
+        EXPECT_EQ(offer, ProgramBinaryOffer::None);
+    } else {
+        EXPECT_EQ(offer, ProgramBinaryOffer::Usable);
+    }
 }
 
 TEST_F(ProgramBinaryCacheGLTest, FirstBuildWritesTheFileAndLoadsFromIt) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
     auto state = build();
     ASSERT_NE(state->getProgram(), 0u);
     EXPECT_EQ(shadingtest::linkStatus(state->getProgram()), GL_TRUE);
@@ -120,7 +227,7 @@ TEST_F(ProgramBinaryCacheGLTest, FirstBuildWritesTheFileAndLoadsFromIt) {
     const std::vector<char> bytes = readFile(path);
     ASSERT_GT(bytes.size(), sizeof(Header));
     const Header h = readHeader(bytes);
-    EXPECT_EQ(h.version, 1u);
+    EXPECT_EQ(h.version, 2u);
     EXPECT_EQ(h.checksum, adlerOfConcatenation(vertex, fragment));
     GLint formatCount = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formatCount);
@@ -130,15 +237,19 @@ TEST_F(ProgramBinaryCacheGLTest, FirstBuildWritesTheFileAndLoadsFromIt) {
     EXPECT_NE(std::find(formats.begin(), formats.end(), static_cast<GLint>(h.format)),
               formats.end());
     EXPECT_EQ(h.length, bytes.size() - sizeof(Header));
+    EXPECT_EQ(h.binaryChecksum, crcOfBinary(bytes));
     GLint loadedLength = 0;
     glGetProgramiv(state->getProgram(), GL_PROGRAM_BINARY_LENGTH_OES, &loadedLength);
     EXPECT_EQ(static_cast<GLint>(h.length), loadedLength);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0660u);
+    // Written beside and renamed: nothing but the file is left in the folder.
+    EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"solid.bin"});
 }
 
 TEST_F(ProgramBinaryCacheGLTest, SecondBuildLoadsTheFileAndCompilesNothing) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
     build()->setLive(false, nullptr);
     const std::vector<char> before = readFile(path);
     log.clear();
@@ -149,25 +260,9 @@ TEST_F(ProgramBinaryCacheGLTest, SecondBuildLoadsTheFileAndCompilesNothing) {
     EXPECT_EQ(second->vertexShader, 0u);
     EXPECT_EQ(second->fragmentShader, 0u);
     EXPECT_EQ(readFile(path), before);
-
-    // The loaded program is a working one: the solid colour (0.25, 0.5, 0.75, 1) in 8 bits.
-    ASSERT_NE(second->locations.positionLoc, -1);
-    glUseProgram(second->getProgram());
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glUniformMatrix4fv(second->locations.mvpMatrixLoc, 1, GL_FALSE, identity);
-    const float quad[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
-    glVertexAttribPointer(second->locations.positionLoc, 4, GL_FLOAT, GL_FALSE, 0, quad);
-    glEnableVertexAttribArray(second->locations.positionLoc);
-    glDisable(GL_BLEND);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(second->locations.positionLoc);
-    uint8_t pixel[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    glUseProgram(0);
-    EXPECT_NEAR(pixel[0], 0.25 * 255, 1.0);
-    EXPECT_NEAR(pixel[1], 0.5 * 255, 1.0);
-    EXPECT_NEAR(pixel[2], 0.75 * 255, 1.0);
-    EXPECT_EQ(pixel[3], 255);
+    // The loaded program is a working one: the solid colour (0.25, 0.5, 0.75, 1).
+    const Rgba drawn = drawnColour(*second);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
 }
 
 struct MismatchCase {
@@ -183,6 +278,7 @@ class OneChangedCharacter : public ProgramBinaryCacheGLTest,
                             public ::testing::WithParamInterface<MismatchCase> {};
 
 TEST_P(OneChangedCharacter, IsAMismatchThatDeletesAndRebuilds) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
     build()->setLive(false, nullptr);
     std::string changedVertex = vertex, changedFragment = fragment;
     std::string& changed = GetParam().inVertex ? changedVertex : changedFragment;
@@ -214,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(, OneChangedCharacter,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramBinaryCacheGLTest, EmptyFileCountsAsAbsentAndIsRewritten) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
     writeFile(path, {});
     auto state = build();
     if (!cache) return expectUncachedBuild(*state, {}, true);
@@ -222,9 +319,35 @@ TEST_F(ProgramBinaryCacheGLTest, EmptyFileCountsAsAbsentAndIsRewritten) {
     EXPECT_EQ(readHeader(readFile(path)).checksum, adlerOfConcatenation(vertex, fragment));
 }
 
+TEST_F(ProgramBinaryCacheGLTest, NewFileReplacesTheOldOneWithoutWritingIntoIt) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
+    // An empty file that a second name (think: a reader holding it open) still refers to.
+    writeFile(path, {});
+    const std::string reader = dir.file("held-by-a-reader");
+    ASSERT_EQ(link(path.c_str(), reader.c_str()), 0);
+
+    auto state = build();
+    if (!cache) return expectUncachedBuild(*state, {}, true);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(state->vertexShader, 0u);
+    // The new file is another file: the old one never received a byte.
+    EXPECT_TRUE(readFile(reader).empty());
+    EXPECT_GT(readFile(path).size(), sizeof(Header));
+    struct stat atPath, atReader;
+    ASSERT_EQ(stat(path.c_str(), &atPath), 0);
+    ASSERT_EQ(stat(reader.c_str(), &atReader), 0);
+    EXPECT_NE(atPath.st_ino, atReader.st_ino);
+    EXPECT_EQ(folderEntries(dir.path()), (std::set<std::string>{"solid.bin", "held-by-a-reader"}));
+    const Rgba drawn = drawnColour(*state);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
+}
+
+// ---------------------------------------------------------------- damaged files
+
 struct DamageCase {
     const char* name;
-    void (*damage)(std::vector<char>* file);
+    // Damages the solid program's file; `other` is the file of another program (kOtherFragment).
+    void (*damage)(std::vector<char>* file, const std::vector<char>& other);
     std::vector<LogLine> lines;  // before "failed to load binary, ..."
 };
 
@@ -234,28 +357,52 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 
 const DamageCase kDamage[] = {
     {"ShortHeader",
-     [](std::vector<char>* f) { f->resize(10); },
+     [](std::vector<char>* f, const std::vector<char>&) { f->resize(10); },
      {{kError, "ShaderState", "loadBinaryProgram, reading error"}}},
     {"TruncatedBody",
-     [](std::vector<char>* f) { f->resize(sizeof(Header) + (f->size() - sizeof(Header)) / 2); },
+     [](std::vector<char>* f, const std::vector<char>&) {
+         f->resize(sizeof(Header) + (f->size() - sizeof(Header)) / 2);
+     },
      {{kError, "ShaderState", "loadBinaryProgram, reading error"}}},
     {"LengthPastTheEnd",
-     [](std::vector<char>* f) {
+     [](std::vector<char>* f, const std::vector<char>&) {
          Header h = readHeader(*f);
          h.length = 0x7FFFFF00u;
          writeHeader(f, h);
      },
      {{kError, "ShaderState", "loadBinaryProgram, reading error"}}},
+    {"FileOfTheOldLayout",
+     [](std::vector<char>* f, const std::vector<char>&) {
+         // Version 1 wrote 0 where the binary checksum now is.
+         Header h = readHeader(*f);
+         h.version = 1;
+         h.binaryChecksum = 0;
+         writeHeader(f, h);
+     },
+     {{kError, "ShaderState", "shader mismatch"}}},
+    {"OtherProgramsBinaryUnderAValidHeader",
+     [](std::vector<char>* f, const std::vector<char>& other) {
+         Header h = readHeader(*f);
+         h.length = readHeader(other).length;
+         f->assign(other.begin(), other.end());
+         writeHeader(f, h);
+     },
+     {{kError, "ShaderState", "shader mismatch"}}},
+    {"AlteredBinaryBytes",
+     [](std::vector<char>* f, const std::vector<char>&) { (*f)[f->size() / 2] ^= 0x01; },
+     {{kError, "ShaderState", "shader mismatch"}}},
     {"FormatRefusedByTheDriver",
-     [](std::vector<char>* f) {
+     [](std::vector<char>* f, const std::vector<char>&) {
          Header h = readHeader(*f);
          h.format ^= 0x1234u;
          writeHeader(f, h);
+         resign(f);
      },
      {{kError, "ShaderState: glProgramBinaryOES", "GL_INVALID_ENUM\n"}}},
-    {"AlteredBinaryDoesNotLink",
-     [](std::vector<char>* f) {
+    {"AlteredBinaryThatDoesNotLink",
+     [](std::vector<char>* f, const std::vector<char>&) {
          for (size_t i = sizeof(Header) + 16; i < f->size(); i += 7) (*f)[i] ^= 0x5A;
+         resign(f);
      },
      {}},
 };
@@ -264,17 +411,25 @@ class DamagedCacheFile : public ProgramBinaryCacheGLTest,
                          public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedCacheFile, IsDeletedAndTheProgramCompiledFromSource) {
-    std::vector<char> file;
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
+    std::vector<char> file, other;
     if (cache) {
         build()->setLive(false, nullptr);
         file = readFile(path);
+        const std::string otherPath = dir.file("other.bin");
+        build(vertex, kOtherFragment, otherPath)->setLive(false, nullptr);
+        other = readFile(otherPath);
+        fs::remove(otherPath);
         ASSERT_GT(file.size(), sizeof(Header));
+        ASSERT_GT(other.size(), sizeof(Header));
     } else {
-        // Nothing writes a cache here: a file of the right shape stands in for one.
+        // Nothing writes a cache here: files of the right shape stand in for them.
         file.assign(sizeof(Header) + 64, 'x');
-        writeHeader(&file, {1, adlerOfConcatenation(vertex, fragment), 0x875F, 64, 0});
+        writeHeader(&file, {2, adlerOfConcatenation(vertex, fragment), 0x875F, 64, 0});
+        other.assign(sizeof(Header) + 48, 'y');
+        writeHeader(&other, {2, adlerOfConcatenation(vertex, kOtherFragment), 0x875F, 48, 0});
     }
-    GetParam().damage(&file);
+    GetParam().damage(&file, other);
     writeFile(path, file);
     log.clear();
 
@@ -287,16 +442,191 @@ TEST_P(DamagedCacheFile, IsDeletedAndTheProgramCompiledFromSource) {
     EXPECT_EQ(log.lines(), expected);
     EXPECT_FALSE(fileExists(path));
     EXPECT_NE(state->vertexShader, 0u);
-    EXPECT_EQ(shadingtest::linkStatus(state->getProgram()), GL_TRUE);
+    // The program is the one of these sources, whatever the file held.
+    Rgba drawn = drawnColour(*state);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
     state->setLive(false, nullptr);
-    // ... and written again by the next build.
+    // ... and written again by the next build, which loads it.
     auto next = build();
     EXPECT_EQ(next->vertexShader, 0u);
-    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(readHeader(readFile(path)).version, 2u);
+    drawn = drawnColour(*next);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DamagedCacheFile, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- what else is at the path
+
+struct EntryCase {
+    const char* name;
+    // Puts something at `path`; a FIFO that must stay untouched may go to `aside`.
+    void (*make)(const std::string& path, const std::string& aside);
+    fs::file_type typeAfter;  // at the path, after a build with a working cache
+    std::vector<LogLine> lines;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const char* const kAside = "aside";
+
+const EntryCase kEntries[] = {
+    // Opening a FIFO for reading waits for a writer: it must not even be opened.
+    {"Fifo",
+     [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0660), 0); },
+     fs::file_type::fifo,
+     {{kError, "ShaderState", "retrieveProgramBinary fopen failed"},
+      {kError, "ShaderState", "loadBinaryProgram, error opening: %PATH%"},
+      {kError, "ShaderState", "failed to load binary, delete file and compile as source"},
+      {kError, "ShaderState", sourceBuildLine()}}},
+    {"Folder",
+     [](const std::string& path, const std::string&) { ASSERT_TRUE(fs::create_directory(path)); },
+     fs::file_type::directory,
+     {{kError, "ShaderState", "retrieveProgramBinary fopen failed"},
+      {kError, "ShaderState", "loadBinaryProgram, error opening: %PATH%"},
+      {kError, "ShaderState", "failed to load binary, delete file and compile as source"},
+      {kError, "ShaderState", sourceBuildLine()}}},
+    // The link is only a name: it is replaced by the cache file, the FIFO it named is left.
+    {"LinkToAFifo",
+     [](const std::string& path, const std::string& aside) {
+         ASSERT_EQ(mkfifo(aside.c_str(), 0660), 0);
+         ASSERT_EQ(symlink(aside.c_str(), path.c_str()), 0);
+     },
+     fs::file_type::regular,
+     {}},
+};
+
+class NotARegularFile : public ProgramBinaryCacheGLTest,
+                        public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(NotARegularFile, NeverBlocksAndIsNeitherReadNorDeleted) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
+    const EntryCase& c = GetParam();
+    const std::string aside = dir.file(kAside);
+    c.make(path, aside);
+    const fs::file_type before = fs::symlink_status(path).type();
+    log.clear();
+
+    auto state = build();
+    const Rgba drawn = drawnColour(*state);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
+    if (fs::exists(fs::symlink_status(aside))) {
+        EXPECT_EQ(fs::symlink_status(aside).type(), fs::file_type::fifo);
+    }
+    if (!cache) {
+        expectUncachedBuild(*state);
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+        return;
+    }
+    std::vector<LogLine> expected = c.lines;
+    for (LogLine& line : expected) {
+        const size_t at = line.text.find("%PATH%");
+        if (at != std::string::npos) line.text.replace(at, 6, path);
+    }
+    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(fs::symlink_status(path).type(), c.typeAfter);
+    EXPECT_EQ(state->vertexShader == 0, c.typeAfter == fs::file_type::regular);
+    // No temporary file is left behind either.
+    std::set<std::string> names = {"solid.bin"};
+    if (fs::exists(fs::symlink_status(aside))) names.insert(kAside);
+    EXPECT_EQ(folderEntries(dir.path()), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(, NotARegularFile, ::testing::ValuesIn(kEntries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a driver without binaries
+
+struct QuietCase {
+    const char* name;
+    bool retrieveFirst;  // the first cache step of the process is a write, not a build
+    const char* reason;
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What a fresh process does on a driver without binaries; returns the faults found, "" if none.
+std::string quietPathFaults(const QuietCase& c, const shadingtest::TempDir& dir) {
+    std::string faults;
+    auto expect = [&faults](bool ok, const std::string& what) {
+        if (!ok) faults += what + "\n";
+    };
+    // A file some other driver wrote: it must be neither read nor deleted.
+    const std::string foreign = dir.file("foreign.bin");
+    const std::vector<char> foreignBytes(sizeof(Header) + 32, 'x');
+    writeFile(foreign, foreignBytes);
+    const std::vector<std::string> paths = {dir.file("a.bin"), dir.file("b.bin"), foreign};
+
+    LogCapture log;
+    if (c.retrieveFirst) {
+        ShaderState writer(shadingtest::kSolidVertex, shadingtest::kSolidFragment, 0,
+                           paths[0].c_str());
+        expect(!writer.retrieveProgramBinary(shadingtest::kSolidVertex, shadingtest::kSolidFragment,
+                                             paths[0].c_str()),
+               "retrieveProgramBinary wrote a file");
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& at : paths) {
+            ShaderState state(shadingtest::kSolidVertex, shadingtest::kSolidFragment, 0,
+                              at.c_str());
+            state.setLive(true, nullptr);
+            expect(state.vertexShader != 0 && state.fragmentShader != 0,
+                   at + ": not a source build");
+            const Rgba drawn = drawnColour(state);
+            expect(near(drawn, kSolidColour), at + ": drew " + describe(drawn));
+            state.setLive(false, nullptr);
+        }
+    }
+    const std::vector<LogLine> expected = {
+        {LogCapture::kInfo, "ShaderState",
+         std::string("program binaries not available from this driver (") + c.reason +
+             "): shaders are compiled from source"}};
+    if (log.lines() != expected) {
+        faults += "log lines:\n";
+        for (const LogLine& line : log.lines()) {
+            faults +=
+                "  " + std::to_string(line.priority) + " " + line.tag + ": " + line.text + "\n";
+        }
+    }
+    expect(folderEntries(dir.path()) == std::set<std::string>{"foreign.bin"},
+           "files were created in the cache folder");
+    expect(readFile(foreign) == foreignBytes, "the foreign file changed");
+    return faults;
+}
+
+class DriverWithoutBinaries : public ProgramBinaryCacheGLTest,
+                              public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(DriverWithoutBinaries, IsFoundOnceAndTheCacheIsSkippedQuietly) {
+    if (offer != ProgramBinaryOffer::ListedButEmpty) {
+        GTEST_SKIP() << "the driver gives program binaries or does not list the extension; run "
+                        "with GALLIUM_DRIVER=softpipe to see this";
+    }
+    // Once per process: the statement runs in a new process of this test binary, which has not
+    // met the driver yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string faults = quietPathFaults(GetParam(), dir);
+            fputs(faults.c_str(), stderr);
+            // exit() skips the fixture's destructor, which would remove the folder.
+            std::error_code ignored;
+            fs::remove_all(dir.path(), ignored);
+            std::exit(faults.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DriverWithoutBinaries,
+    ::testing::Values(QuietCase{"NoFormatsFoundAtTheFirstBuild", false, "no binary formats"},
+                      QuietCase{"EmptyBinaryFoundAtTheFirstWrite", true, "a binary length of 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- faulty sources
 

@@ -1,9 +1,10 @@
 // Helpers shared by the shading tests: a temporary folder per test for cache files, whole-file
-// reads, whether the context offers program binaries (read from GL, independent of the
+// reads, what the context offers for program binaries (read from GL, independent of the
 // library), and a small custom shader pair.
 #pragma once
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -63,6 +64,39 @@ inline bool contextHasProgramBinary() {
 inline bool environmentMasksProgramBinary() {
     const char* override = getenv("MESA_EXTENSION_OVERRIDE");
     return override != nullptr && strstr(override, "-GL_OES_get_program_binary") != nullptr;
+}
+
+inline bool environmentSelectsSoftpipe() {
+    const char* driver = getenv("GALLIUM_DRIVER");
+    return driver != nullptr && strcmp(driver, "softpipe") == 0;
+}
+
+// What the driver offers for the cache, asked of GL directly (not of the library): a listed
+// extension is only usable with at least one binary format and a non-empty binary.
+enum class ProgramBinaryOffer { None, ListedButEmpty, Usable };
+
+inline ProgramBinaryOffer programBinaryOffer() {
+    if (!contextHasProgramBinary()) return ProgramBinaryOffer::None;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+    if (formats <= 0) return ProgramBinaryOffer::ListedButEmpty;
+    const char* vertex = "void main() { gl_Position = vec4(0.0); }\n";
+    const char* fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(v, 1, &vertex, nullptr);
+    glShaderSource(f, 1, &fragment, nullptr);
+    glCompileShader(v);
+    glCompileShader(f);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint length = 0;
+    glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+    glDeleteProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return length > 0 ? ProgramBinaryOffer::Usable : ProgramBinaryOffer::ListedButEmpty;
 }
 
 inline GLint linkStatus(GLuint program) {

@@ -174,8 +174,14 @@ public final class RenderDemo implements AutoCloseable {
             }
             loader = RenderDemoScene.load(file, bytes, held);
             Path directory = file.toAbsolutePath().getParent();
-            scene = new RenderDemoScene(loader, directory, width, height, renderManager, cache);
-            mOverlay = sceneFile == null ? new RenderDemoOverlay(scene) : null;
+            // Building the shaders may report how the driver is used: held back as well.
+            NativeLog.startCapture();
+            try {
+                scene = new RenderDemoScene(loader, directory, width, height, renderManager, cache);
+                mOverlay = sceneFile == null ? new RenderDemoOverlay(scene) : null;
+            } finally {
+                held.addAll(Arrays.asList(NativeLog.stopCapture()));
+            }
         } catch (DemoException | RuntimeException e) {
             if (scene != null) {
                 scene.destroy();
