@@ -7,7 +7,6 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
-#include "geometry/spatial/Extents.h"
 #include "mesh/VertexAttributes.h"
 #include "render/Camera.h"
 #include "render/Shape3D.h"
@@ -79,7 +78,8 @@ GLenum getGlMode(int mode) {
     }
 }
 
-InterleavedGeometryBuffers::InterleavedGeometryBuffers() : mBound(vector3{0, 0, 0}, 0.0f) {}
+InterleavedGeometryBuffers::InterleavedGeometryBuffers()
+    : VertexBufferGeometry(kDefaultFloatsPerVertex, "InterleavedGeometryBuffers.setLive()") {}
 
 InterleavedGeometryBuffers::~InterleavedGeometryBuffers() {
     std::free(mIndexCounts);
@@ -127,18 +127,28 @@ void InterleavedGeometryBuffers::setBonesBuffer(
     int* indexCounts, unsigned int indexType, int boneBatchCount, int boneIndexSize,
     int boneWeightSize, int* batchBoneCounts, int numFaces, int* batchFirstTriangles,
     void* boneWeightOffset, int boneIndexStride, int boneWeightStride, void* boneIndexOffset) {
-    mBoneBatchCount = boneBatchCount;
-    mBoneIndexSize = boneIndexSize;
-    mBoneWeightSize = boneWeightSize;
-    mBatchBoneCounts = batchBoneCounts;
-    mNumFaces = numFaces;
-    mBatchFirstTriangles = batchFirstTriangles;
-    mBoneWeightOffset = boneWeightOffset;
-    mBoneIndexStride = boneIndexStride;
-    mBoneWeightStride = boneWeightStride;
-    mBoneIndexOffset = boneIndexOffset;
+    setBonesBuffer(mode, data, numVertices, indexData, numStrips, indexCounts, indexType,
+                   SkinningLayout{boneBatchCount, boneIndexSize, boneWeightSize, batchBoneCounts,
+                                  numFaces, batchFirstTriangles, boneWeightOffset, boneIndexStride,
+                                  boneWeightStride, boneIndexOffset});
+}
+
+void InterleavedGeometryBuffers::setBonesBuffer(unsigned int mode, float* data, int numVertices,
+                                                void** indexData, int numStrips, int* indexCounts,
+                                                unsigned int indexType,
+                                                const SkinningLayout& skinning) {
+    mSkinning = skinning;
     setInterleavedIndexedBuffer(mode, data, numVertices, indexData, numStrips, indexCounts,
                                 indexType);
+}
+
+SkinningLayout InterleavedGeometryBuffers::skinningOf(GeometryLoader* loader) {
+    // In the field order of SkinningLayout, which is the loader's slot order.
+    return SkinningLayout{loader->getBoneCount(),        loader->getBoneIdx(),
+                          loader->getBoneWeight(),       loader->getBatchesPtr(),
+                          loader->getMeshNumFaces(),     loader->getBatchTriangleArrayPtr(),
+                          loader->getBoneWeightPtr(),    loader->getBoneIdxStride(),
+                          loader->getBoneWeightStride(), loader->getBoneIdxPtr()};
 }
 
 void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
@@ -193,18 +203,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
     takeLayout(loader);
 
     mHasBones = bones != 0;
-    if (mHasBones) {
-        mBoneBatchCount = bones;
-        mBoneIndexSize = loader->getBoneIdx();
-        mBoneWeightSize = loader->getBoneWeight();
-        mBatchBoneCounts = loader->getBatchesPtr();
-        mNumFaces = loader->getMeshNumFaces();
-        mBatchFirstTriangles = loader->getBatchTriangleArrayPtr();
-        mBoneWeightOffset = loader->getBoneWeightPtr();
-        mBoneIndexStride = loader->getBoneIdxStride();
-        mBoneWeightStride = loader->getBoneWeightStride();
-        mBoneIndexOffset = loader->getBoneIdxPtr();
-    }
+    if (mHasBones) mSkinning = skinningOf(loader);
 
     dropTriangles();
     replaceStripArrays(pointers, counts);
@@ -309,11 +308,6 @@ void InterleavedGeometryBuffers::useDefaultLayout() {
     mColorOffset = 24;
 }
 
-void InterleavedGeometryBuffers::dropTriangles() {
-    mTriangles.reset();
-    mNumTriangles = 0;
-}
-
 void InterleavedGeometryBuffers::replaceStripArrays(void** indexData, int* indexCounts) {
     if (mIndexData != indexData) std::free(mIndexData);
     if (mIndexCounts != indexCounts) std::free(mIndexCounts);
@@ -321,51 +315,7 @@ void InterleavedGeometryBuffers::replaceStripArrays(void** indexData, int* index
     mIndexCounts = indexCounts;
 }
 
-// ---------------------------------------------------------------- bound
-
-void InterleavedGeometryBuffers::computeExtents(float* data, int count, int stride, vector3& min,
-                                                vector3& max) {
-    ::computeExtents(data, count, stride, min, max);
-}
-
-void InterleavedGeometryBuffers::calculateBoundingSphere(vector3& min, vector3& max) {
-    ::calculateBoundingSphere(min, max, mBound);
-}
-
-void InterleavedGeometryBuffers::recomputeBound() {
-    vector3 min;
-    vector3 max;
-    computeExtents(mData, mNumVertices, mFloatsPerVertex, min, max);
-    calculateBoundingSphere(min, max);
-}
-
 // ---------------------------------------------------------------- GL buffers
-
-void InterleavedGeometryBuffers::setLive(bool live) {
-    if (live == mLive) return;
-    if (live) {
-        mLive = true;
-        mLostWithContext = false;
-        glGenBuffers(1, &mVbo);
-        matchIndexBuffers();
-        glErrorCheck("InterleavedGeometryBuffers.setLive()");
-        mStrideBytes = 4 * mFloatsPerVertex;
-        populateBuffer();
-    } else {
-        mLive = false;
-        glDeleteBuffers(1, &mVbo);
-        mVbo = 0;
-        deleteIndexBuffers();
-    }
-}
-
-void InterleavedGeometryBuffers::forgetContext() {
-    mLive = false;
-    mLostWithContext = true;
-    mVbo = 0;
-    mIndexBuffers.reset();
-    mIndexBufferCount = 0;
-}
 
 void InterleavedGeometryBuffers::matchIndexBuffers() {
     if (mIndexBufferCount == mNumStrips) return;
@@ -388,10 +338,7 @@ GLuint InterleavedGeometryBuffers::getIndexBufferName(int strip) const {
 
 void InterleavedGeometryBuffers::populateBuffer() {
     if (!mLive) return;
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mNumVertices) * mStrideBytes, mData,
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uploadVertices();
     const int size = bytesPerIndex(mIndexType);
     for (int i = 0; i < mNumStrips; ++i) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffers[i]);
@@ -414,39 +361,105 @@ void InterleavedGeometryBuffers::draw(Shape3D* shape, Camera* camera, int pass) 
     }
 }
 
-void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera, int pass) {
-    ShaderState* shader = static_cast<ShaderState*>(shape->getState(STATE_SHADER, pass));
-    if (shader == nullptr) {
-        loge_impl(kTag, "Shader state = NULL");
-        return;
-    }
-    if (shader->getProgram() == 0) return;
-    if (camera == nullptr) {
-        loge_impl(kTag, "Camera = NULL");
-        return;
-    }
-    // Without buffers the attribute offsets would be taken as client addresses.
-    if (!mLive) {
-        loge_impl(kTag, "Geometry is not live");
-        return;
-    }
-
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glErrorCheck("InterleavedGeometryBuffers::draw BindingBuffer");
-
-    mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
-    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
-    glErrorCheck("InterleavedGeometryBuffers::draw Setting MVPMatrix", false);
-
-    static const AttributeLabels kLabels = {
+const InterleavedGeometryBuffers::DrawSteps InterleavedGeometryBuffers::kInterleavedSteps = {
+    kTag,
+    "InterleavedGeometryBuffers::draw BindingBuffer",
+    "InterleavedGeometryBuffers::draw Setting MVPMatrix",
+    false,
+    false,
+    {
         "InterleavedGeometryBuffers::draw Setting Vertex Attrib Pointers",
         "InterleavedGeometryBuffers::draw Setting Normal Attrib Pointers",
         "InterleavedGeometryBuffers::draw Setting Color Attrib Pointers",
         "InterleavedGeometryBuffers::draw Setting Binormal Attrib Pointers",
         "InterleavedGeometryBuffers::draw Setting Tangent Attrib Pointers",
         "InterleavedGeometryBuffers::draw Setting UV Attrib Pointers",
-    };
-    enableVertexAttributes(*shader, kLabels);
+    },
+};
+
+const InterleavedGeometryBuffers::DrawSteps InterleavedGeometryBuffers::kBonesSteps = {
+    kBonesTag,
+    "BonesGeometryBuffers::draw glBindBuffer",
+    "BonesGeometryBuffers::draw Setting mMvpMatrix",
+    true,
+    true,
+    {
+        "BonesGeometryBuffers::draw Setting Vertex Attrib Pointers",
+        "BonesGeometryBuffers::draw Setting Normal Attrib Pointers",
+        "BonesGeometryBuffers::draw Setting Color Attrib Pointers",
+        "InterleavedGeometryBuffers::draw Setting Binormal Attrib Pointers",
+        "InterleavedGeometryBuffers::draw Setting Tangent Attrib Pointers",
+        "BonesGeometryBuffers::draw Setting UV Attrib Pointers",
+    },
+};
+
+ShaderState* InterleavedGeometryBuffers::beginDraw(Shape3D* shape, Camera* camera, int pass,
+                                                   const DrawSteps& steps) {
+    ShaderState* shader = static_cast<ShaderState*>(shape->getState(STATE_SHADER, pass));
+    if (shader == nullptr) {
+        loge_impl(steps.tag, "Shader state = NULL");
+        return nullptr;
+    }
+    if (shader->getProgram() == 0) return nullptr;
+    if (camera == nullptr) {
+        loge_impl(steps.tag, "Camera = NULL");
+        return nullptr;
+    }
+    // Without buffers the attribute offsets would be taken as client addresses.
+    if (!mLive) {
+        loge_impl(steps.tag, "Geometry is not live");
+        return nullptr;
+    }
+    // Without an element buffer the batch offsets would be taken as client addresses.
+    if (steps.boneBatches && mIndexBufferCount == 0) {
+        loge_impl(steps.tag, "No index data for the bone batches");
+        return nullptr;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+    glErrorCheck(steps.bindBuffer);
+    if (steps.boneBatches) {
+        // Every batch is a range of the last strip's indices.
+        for (int i = 0; i < mIndexBufferCount; ++i) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffers[i]);
+        }
+    }
+
+    mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
+    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
+    glErrorCheck(steps.mvpMatrix, steps.mvpCheckThrows);
+
+    enableVertexAttributes(*shader, steps.attributes);
+    return shader;
+}
+
+void InterleavedGeometryBuffers::endDraw(const ShaderState& shader, const DrawSteps& steps,
+                                         bool boneArrays) {
+    const ProgramLocations& at = shader.locations;
+    const bool uv = mUvOffset != 0 && shader.acceptsTextureCoords();
+    const bool normal = mNormalOffset != 0 && shader.acceptsVertexNormals();
+    disableAttribute(at.positionLoc);
+    if (steps.boneBatches) {
+        if (normal) disableAttribute(at.normalLoc);
+        if (uv) disableAttribute(at.texCoord0Loc);
+    } else {
+        if (uv) disableAttribute(at.texCoord0Loc);
+        if (normal) disableAttribute(at.normalLoc);
+    }
+    if (mColorOffset != 0 && shader.acceptsVertexColors()) disableAttribute(at.colorLoc);
+    if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) disableAttribute(at.binormalLoc);
+    if (mTangentOffset != 0 && shader.acceptsVertexTangents()) disableAttribute(at.tangentLoc);
+    if (boneArrays) {
+        disableAttribute(at.boneIndexLoc);
+        disableAttribute(at.boneWeightsLoc);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera, int pass) {
+    ShaderState* shader = beginDraw(shape, camera, pass, kInterleavedSteps);
+    if (shader == nullptr) return;
     shader->setShaderConstants(shape, camera, pass);
 
     if (mNumStrips != 0) {
@@ -460,9 +473,7 @@ void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera,
         glErrorCheck("DrawArrays");
     }
 
-    disableVertexAttributes(*shader);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    endDraw(*shader, kInterleavedSteps, false);
 }
 
 void InterleavedGeometryBuffers::enableVertexAttributes(const ShaderState& shader,
@@ -486,94 +497,44 @@ void InterleavedGeometryBuffers::enableVertexAttributes(const ShaderState& shade
     }
 }
 
-void InterleavedGeometryBuffers::disableVertexAttributes(const ShaderState& shader) {
-    disableAttribute(shader.locations.positionLoc);
-    if (mUvOffset != 0 && shader.acceptsTextureCoords())
-        disableAttribute(shader.locations.texCoord0Loc);
-    if (mNormalOffset != 0 && shader.acceptsVertexNormals())
-        disableAttribute(shader.locations.normalLoc);
-    if (mColorOffset != 0 && shader.acceptsVertexColors())
-        disableAttribute(shader.locations.colorLoc);
-    if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) {
-        disableAttribute(shader.locations.binormalLoc);
-    }
-    if (mTangentOffset != 0 && shader.acceptsVertexTangents())
-        disableAttribute(shader.locations.tangentLoc);
-}
-
 bool InterleavedGeometryBuffers::feedsBoneArrays(const ShaderState& shader) const {
-    return mBoneIndexOffset != nullptr && mBoneWeightOffset != nullptr && shader.acceptsBones() &&
-           isAttributeSize(mBoneIndexSize) && isAttributeSize(mBoneWeightSize);
+    return mSkinning.boneIndexOffset != nullptr && mSkinning.boneWeightOffset != nullptr &&
+           shader.acceptsBones() && isAttributeSize(mSkinning.boneIndexSize) &&
+           isAttributeSize(mSkinning.boneWeightSize);
 }
 
 void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int pass) {
-    ShaderState* shader = static_cast<ShaderState*>(shape->getState(STATE_SHADER, pass));
-    if (shader == nullptr) {
-        loge_impl(kBonesTag, "Shader state = NULL");
-        return;
-    }
-    if (shader->getProgram() == 0) return;
-    if (camera == nullptr) {
-        loge_impl(kBonesTag, "Camera = NULL");
-        return;
-    }
-    if (!mLive) {
-        loge_impl(kBonesTag, "Geometry is not live");
-        return;
-    }
-    // Without an element buffer the batch offsets would be taken as client addresses.
-    if (mIndexBufferCount == 0) {
-        loge_impl(kBonesTag, "No index data for the bone batches");
-        return;
-    }
-
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glErrorCheck("BonesGeometryBuffers::draw glBindBuffer");
-    // Every batch is a range of the last strip's indices.
-    for (int i = 0; i < mIndexBufferCount; ++i) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffers[i]);
-    }
-
-    mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
-    glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
-    glErrorCheck("BonesGeometryBuffers::draw Setting mMvpMatrix");
-
-    static const AttributeLabels kLabels = {
-        "BonesGeometryBuffers::draw Setting Vertex Attrib Pointers",
-        "BonesGeometryBuffers::draw Setting Normal Attrib Pointers",
-        "BonesGeometryBuffers::draw Setting Color Attrib Pointers",
-        "InterleavedGeometryBuffers::draw Setting Binormal Attrib Pointers",
-        "InterleavedGeometryBuffers::draw Setting Tangent Attrib Pointers",
-        "BonesGeometryBuffers::draw Setting UV Attrib Pointers",
-    };
-    enableVertexAttributes(*shader, kLabels);
+    ShaderState* shader = beginDraw(shape, camera, pass, kBonesSteps);
+    if (shader == nullptr) return;
+    const SkinningLayout& skin = mSkinning;
     const bool boneArrays = feedsBoneArrays(*shader);
     if (boneArrays) {
         // Indices are bytes read as whole numbers, not normalised: they address the palette.
-        pointBoneArray(shader->locations.boneIndexLoc, mBoneIndexSize, GL_UNSIGNED_BYTE,
-                       mBoneIndexStride, mBoneIndexOffset);
-        pointBoneArray(shader->locations.boneWeightsLoc, mBoneWeightSize, GL_FLOAT,
-                       mBoneWeightStride, mBoneWeightOffset);
+        pointBoneArray(shader->locations.boneIndexLoc, skin.boneIndexSize, GL_UNSIGNED_BYTE,
+                       skin.boneIndexStride, skin.boneIndexOffset);
+        pointBoneArray(shader->locations.boneWeightsLoc, skin.boneWeightSize, GL_FLOAT,
+                       skin.boneWeightStride, skin.boneWeightOffset);
     }
     shader->setShaderConstants(shape, camera, pass);
 
     const bool bones = shader->acceptsBones();
-    const bool palettes = mBoneIndexSize != 0 && mBoneWeightSize != 0;
+    const bool palettes = skin.boneIndexSize != 0 && skin.boneWeightSize != 0;
     const bool normalPalettes = palettes && shader->acceptsLighting();
-    const int batches =
-        mBatchBoneCounts != nullptr && mBatchFirstTriangles != nullptr ? mBoneBatchCount : 0;
+    const int batches = skin.batchBoneCounts != nullptr && skin.batchFirstTriangles != nullptr
+                            ? skin.boneBatchCount
+                            : 0;
     // The batch offsets count whole triangles of the element buffer's own index size.
     const intptr_t triangleBytes = 3 * bytesPerIndex(mIndexType);
     for (int b = 0; b < batches; ++b) {
-        const int first = mBatchFirstTriangles[b];
-        const int end = b + 1 < batches ? mBatchFirstTriangles[b + 1] : mNumFaces;
+        const int first = skin.batchFirstTriangles[b];
+        const int end = b + 1 < batches ? skin.batchFirstTriangles[b + 1] : skin.numFaces;
         // A reversed range is no batch; GL would refuse its negative count unchecked.
         if (end < first) continue;
         if (bones) {
             // The count uniform is the influences per vertex; the palette size is the upload's.
             if (palettes) {
-                const GLsizei n = mBatchBoneCounts[b];
-                glUniform1i(shader->locations.boneCountLoc, mBoneIndexSize);
+                const GLsizei n = skin.batchBoneCounts[b];
+                glUniform1i(shader->locations.boneCountLoc, skin.boneIndexSize);
                 glUniformMatrix4fv(shader->locations.boneMatrixArrayLoc, n, GL_FALSE,
                                    shape->getBoneTransform(b));
                 if (normalPalettes) {
@@ -588,23 +549,5 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
                        reinterpret_cast<const void*>(triangleBytes * first));
     }
 
-    disableAttribute(shader->locations.positionLoc);
-    if (mNormalOffset != 0 && shader->acceptsVertexNormals())
-        disableAttribute(shader->locations.normalLoc);
-    if (mUvOffset != 0 && shader->acceptsTextureCoords())
-        disableAttribute(shader->locations.texCoord0Loc);
-    if (mColorOffset != 0 && shader->acceptsVertexColors())
-        disableAttribute(shader->locations.colorLoc);
-    if (mBinormalOffset != 0 && shader->acceptsVertexBinormals()) {
-        disableAttribute(shader->locations.binormalLoc);
-    }
-    if (mTangentOffset != 0 && shader->acceptsVertexTangents()) {
-        disableAttribute(shader->locations.tangentLoc);
-    }
-    if (boneArrays) {
-        disableAttribute(shader->locations.boneIndexLoc);
-        disableAttribute(shader->locations.boneWeightsLoc);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    endDraw(*shader, kBonesSteps, boneArrays);
 }

@@ -15,9 +15,7 @@
 
 #include <memory>
 
-#include "geometry/GeometryBuffers.h"
-#include "geometry/spatial/Sphere.h"
-#include "platform/GlContextLink.h"
+#include "mesh/VertexBufferGeometry.h"
 
 class GeometryLoader;
 class ShaderState;
@@ -26,15 +24,29 @@ class ShaderState;
 // points); any other code is logged and yields 0xFFFFFFFF, which GL then refuses at the draw.
 GLenum getGlMode(int mode);
 
-class InterleavedGeometryBuffers : public GeometryBuffers {
+// The skinning data of a mesh with bone batches, from a loader or given to setBonesBuffer. The
+// two batch arrays stay the supplier's; the offsets are byte offsets within a vertex carried in
+// pointers, null when the mesh has no such attribute.
+struct SkinningLayout {
+    int boneBatchCount = 0;
+    int boneIndexSize = 0;   // bone indices per vertex
+    int boneWeightSize = 0;  // bone weights per vertex
+    int* batchBoneCounts = nullptr;
+    int numFaces = 0;
+    int* batchFirstTriangles = nullptr;
+    void* boneWeightOffset = nullptr;
+    int boneIndexStride = 0;
+    int boneWeightStride = 0;
+    void* boneIndexOffset = nullptr;
+};
+
+class InterleavedGeometryBuffers : public VertexBufferGeometry {
 public:
     // Default layout, 12 floats a vertex: position, normal, colour (r, g, b, a), u, v.
     static constexpr int kDefaultFloatsPerVertex = 12;
 
     InterleavedGeometryBuffers();
     ~InterleavedGeometryBuffers() override;
-    InterleavedGeometryBuffers(const InterleavedGeometryBuffers&) = delete;
-    InterleavedGeometryBuffers& operator=(const InterleavedGeometryBuffers&) = delete;
 
     // ---- data setters: each drops the pick list, uploads at once when live and recomputes the
     // bound from the positions (the first three floats of every vertex).
@@ -60,6 +72,9 @@ public:
                         int boneIndexSize, int boneWeightSize, int* batchBoneCounts, int numFaces,
                         int* batchFirstTriangles, void* boneWeightOffset, int boneIndexStride,
                         int boneWeightStride, void* boneIndexOffset);
+    void setBonesBuffer(unsigned int mode, float* data, int numVertices, void** indexData,
+                        int numStrips, int* indexCounts, unsigned int indexType,
+                        const SkinningLayout& skinning);
     // A quad of width x height centred on the origin in z = 0, facing +z, drawn as a strip in
     // the default layout (which it restores); the colours are packed ARGB, counter-clockwise
     // from the bottom-left corner.
@@ -72,8 +87,7 @@ public:
 
     // ---- GL side
     // Copies the vertex array and every strip into the GL buffers; nothing when not live.
-    void populateBuffer();
-    void setLive(bool live) override;
+    void populateBuffer() override;
     // The bone path when the mesh has bone batches, the shape has palettes for them and there
     // is an element buffer to draw the batches from; the ordinary one otherwise.
     void draw(Shape3D* shape, Camera* camera, int pass) override;
@@ -83,10 +97,7 @@ public:
     // takes bones. The palettes must hold the batch's bone count of entries.
     void drawBones(Shape3D* shape, Camera* camera, int pass);
 
-    Bound* getBound() override { return &mBound; }
     bool hasVertexColor() override { return mColorOffset != 0; }
-    void computeExtents(float* data, int count, int stride, vector3& min, vector3& max);
-    void calculateBoundingSphere(vector3& min, vector3& max);
 
     // ---- picking (TriangleAccess.cpp). The list is built at the first intersect after new
     // data and holds the triangles of strip 0, then strip 1, ...; a triangle naming a vertex at
@@ -107,14 +118,10 @@ public:
     bool getTriangleStrip(int strip, int t, float* out, int o0, int o1, int o2) const;
 
     // ---- queries
-    bool isLive() const { return mLive; }
-    bool lostWithContext() const override { return mLostWithContext; }
-    GLuint getVbo() const { return mVbo; }
     // Element buffer of a strip while live, 0 otherwise.
     GLuint getIndexBufferName(int strip) const;
     unsigned int getMode() const { return mMode; }
     const float* getData() const { return mData; }
-    int getNumVertices() const { return mNumVertices; }
     int getNumStrips() const { return mNumStrips; }
     // Count and memory of a strip; 0 and null outside 0..getNumStrips() - 1.
     int getIndexCount(int strip) const { return hasStrip(strip) ? mIndexCounts[strip] : 0; }
@@ -122,8 +129,6 @@ public:
         return hasStrip(strip) ? mIndexData[strip] : nullptr;
     }
     unsigned int getIndexType() const { return mIndexType; }
-    int getStrideBytes() const { return mStrideBytes; }
-    int getFloatsPerVertex() const { return mFloatsPerVertex; }
     int getPositionOffset() const { return mPositionOffset; }
     int getNormalOffset() const { return mNormalOffset; }
     int getBinormalOffset() const { return mBinormalOffset; }
@@ -131,13 +136,7 @@ public:
     int getUvOffset() const { return mUvOffset; }
     int getColorOffset() const { return mColorOffset; }
     bool hasBones() const { return mHasBones; }
-    int getBoneBatchCount() const { return mBoneBatchCount; }
-    const float* getTriangles() const { return mTriangles.get(); }
-    int getNumTriangles() const { return mNumTriangles; }
-
-    // The context is gone: every buffer name is dropped without a GL call, not live. Data,
-    // layout, strips and skinning data stay.
-    void forgetContext();
+    int getBoneBatchCount() const { return mSkinning.boneBatchCount; }
 
 private:
     // Check labels of the attribute steps; the skinned draw reports under its own.
@@ -149,14 +148,31 @@ private:
         const char* tangent;
         const char* uv;
     };
+    // The steps both draws share, with the log tag and check labels each reports under.
+    struct DrawSteps {
+        const char* tag;
+        const char* bindBuffer;
+        const char* mvpMatrix;
+        bool mvpCheckThrows;
+        // The skinned draw needs the element buffers bound before the batches, and disables
+        // the normal array before the texture coordinates.
+        bool boneBatches;
+        AttributeLabels attributes;
+    };
+    static const DrawSteps kInterleavedSteps;
+    static const DrawSteps kBonesSteps;
+    // Guards, vertex buffer, MVP matrix and vertex arrays of a draw: the shader to draw with, or
+    // null (after a log line where it is a fault) when there is nothing to draw.
+    ShaderState* beginDraw(Shape3D* shape, Camera* camera, int pass, const DrawSteps& steps);
+    // Disables the arrays beginDraw enabled, the bone arrays with boneArrays, and unbinds the
+    // buffers.
+    void endDraw(const ShaderState& shader, const DrawSteps& steps, bool boneArrays);
+
     // Enables and points the position array, then each array of the layout that the shader
     // accepts, in the order normal, colour, binormal, tangent, texture coordinate. Locations the
     // program lacks (-1) are skipped: GL refuses them, and drivers drop attributes that never
     // reach the output.
     void enableVertexAttributes(const ShaderState& shader, const AttributeLabels& labels);
-    // Disables what enableVertexAttributes enabled: position, then texture coordinate, normal,
-    // colour, binormal, tangent.
-    void disableVertexAttributes(const ShaderState& shader);
     // Whether the skinned draw points the bone index and weight arrays for this shader.
     bool feedsBoneArrays(const ShaderState& shader) const;
 
@@ -166,37 +182,34 @@ private:
     // Loader data: a vertex must hold a position (logged otherwise); the layout is the loader's.
     static bool acceptsVertexStride(int vertexStride);
     void takeLayout(GeometryLoader* loader);
-    void dropTriangles();
+    static SkinningLayout skinningOf(GeometryLoader* loader);
     // Frees the per-strip arrays unless they are the ones about to be kept.
     void replaceStripArrays(void** indexData, int* indexCounts);
     // While live, makes the element buffers match the strip count.
     void matchIndexBuffers();
     void deleteIndexBuffers();
-    void recomputeBound();
+    void createExtraBuffers() override { matchIndexBuffers(); }
+    void deleteExtraBuffers() override { deleteIndexBuffers(); }
+    void forgetExtraBuffers() override {
+        mIndexBuffers.reset();
+        mIndexBufferCount = 0;
+    }
     // Vertex number of entry i of the strip, or -1 outside the data.
     long long vertexNumber(int strip, int i) const;
     void writeVertexRecord(long long vertex, float* out) const;
 
-    GLuint mVbo = 0;
     // One element buffer per strip while live; mIndexBufferCount names exist.
     std::unique_ptr<GLuint[]> mIndexBuffers;
     int mIndexBufferCount = 0;
-    int mStrideBytes = 4 * kDefaultFloatsPerVertex;
-    float* mData = nullptr;
     void** mIndexData = nullptr;
-    int mNumVertices = 0;
     int* mIndexCounts = nullptr;
     int mNumStrips = 0;
     unsigned int mIndexType = GL_UNSIGNED_SHORT;
     unsigned int mMode = GL_TRIANGLES;
-    bool mLive = false;
-    Sphere mBound;
-    std::unique_ptr<float[]> mTriangles;
     std::unique_ptr<float[]> mQuadData;
-    int mNumTriangles = 0;
 
-    // Layout: byte offsets within a vertex, 0 = absent (except the position).
-    int mFloatsPerVertex = kDefaultFloatsPerVertex;
+    // Layout: byte offsets within a vertex, 0 = absent (except the position); the floats per
+    // vertex and the stride are the base's.
     int mPositionOffset = 0;
     int mNormalOffset = 12;
     int mBinormalOffset = 0;
@@ -204,20 +217,7 @@ private:
     int mUvOffset = 40;
     int mColorOffset = 24;
 
-    // Skinning data of the last accepted loader with bone batches (or of setBonesBuffer); the
-    // arrays stay the supplier's.
+    // Skinning data of the last accepted loader with bone batches (or of setBonesBuffer).
     bool mHasBones = false;
-    int mBoneBatchCount = 0;
-    int mBoneIndexSize = 0;
-    int mBoneWeightSize = 0;
-    int* mBatchBoneCounts = nullptr;
-    int mNumFaces = 0;
-    int* mBatchFirstTriangles = nullptr;
-    void* mBoneWeightOffset = nullptr;
-    int mBoneIndexStride = 0;
-    int mBoneWeightStride = 0;
-    void* mBoneIndexOffset = nullptr;
-
-    bool mLostWithContext = false;
-    GlContextLink::Of<InterleavedGeometryBuffers> mContextLink{this};
+    SkinningLayout mSkinning;
 };

@@ -7,7 +7,6 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "geometry/RayTriangle.h"
-#include "geometry/spatial/Extents.h"
 #include "mesh/VertexAttributes.h"
 #include "render/Camera.h"
 #include "render/Shape3D.h"
@@ -40,7 +39,9 @@ float usableSize(float size) {
 
 NinePatch::NinePatch(float borderWidth, float borderHeight, float width, float height, float uLeft,
                      float uRight, float vTop, float vBottom)
-    : mData(mVertices), mBound(vector3{0, 0, 0}, 0.0f) {
+    : VertexBufferGeometry(kFloatsPerVertex, "NinePatch.setLive()") {
+    mData = mVertices;
+    mNumVertices = kNumVertices;
     storeSize(borderWidth, borderHeight, width, height);
     mBorderFracX0 = mBorderFracX;
     mBorderFracY0 = mBorderFracY;
@@ -141,55 +142,11 @@ void NinePatch::setColorArray(const float* colors) {
     mHasColors = true;
 }
 
-// ---------------------------------------------------------------- bound
-
-void NinePatch::computeExtents(const float* data, int count, int stride, vector3& min,
-                               vector3& max) {
-    ::computeExtents(data, count, stride, min, max);
-}
-
-void NinePatch::calculateBoundingSphere(vector3& min, vector3& max) {
-    ::calculateBoundingSphere(min, max, mBound);
-}
-
-void NinePatch::recomputeBound() {
-    vector3 min;
-    vector3 max;
-    computeExtents(mData, mNumVertices, kFloatsPerVertex, min, max);
-    calculateBoundingSphere(min, max);
-}
-
 // ---------------------------------------------------------------- GL buffer
-
-void NinePatch::setLive(bool live) {
-    // A second setLive(true) would orphan the first buffer name.
-    if (live == mLive) return;
-    if (live) {
-        mLive = true;
-        mLostWithContext = false;
-        glGenBuffers(1, &mVbo);
-        glErrorCheck("NinePatch.setLive()");
-        mStrideBytes = kStrideBytes;
-        populateBuffer();
-    } else {
-        mLive = false;
-        glDeleteBuffers(1, &mVbo);
-        mVbo = 0;
-    }
-}
-
-void NinePatch::forgetContext() {
-    mLive = false;
-    mLostWithContext = true;
-    mVbo = 0;
-}
 
 void NinePatch::populateBuffer() {
     if (!mLive) return;
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mNumVertices) * mStrideBytes, mData,
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uploadVertices();
     glErrorCheck("NinePatch.populateBuffer()");
     recomputeBound();
 }
@@ -271,11 +228,6 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
 }
 
 // ---------------------------------------------------------------- picking
-
-void NinePatch::dropTriangles() {
-    mTriangles.reset();
-    mNumTriangles = 0;
-}
 
 void NinePatch::writeVertexRecord(int vertex, float* out) const {
     const float* v = mData + vertex * kFloatsPerVertex;

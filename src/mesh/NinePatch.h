@@ -16,11 +16,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/GeometryBuffers.h"
-#include "geometry/spatial/Sphere.h"
-#include "platform/GlContextLink.h"
+#include "mesh/VertexBufferGeometry.h"
 
-class NinePatch : public GeometryBuffers {
+class NinePatch : public VertexBufferGeometry {
 public:
     static constexpr int kColumns = 4;
     static constexpr int kRows = 4;
@@ -45,8 +43,6 @@ public:
     NinePatch(float borderWidth, float borderHeight, float width, float height, float uLeft,
               float uRight, float vTop, float vBottom);
     ~NinePatch() override;
-    NinePatch(const NinePatch&) = delete;
-    NinePatch& operator=(const NinePatch&) = delete;
 
     // ---- generation
     // New size, border and texture rectangle. Texture set 0 keeps the border fractions of
@@ -69,17 +65,13 @@ public:
     // ---- GL side
     // Copies the 16 vertices into the vertex buffer and recomputes the bound; nothing when not
     // live.
-    void populateBuffer();
-    void setLive(bool live) override;
+    void populateBuffer() override;
     // Draws the strip with the shape's shader state. Needs a shader with the nine-patch inputs:
     // every attribute the program keeps is fed; those it dropped (location -1) are skipped.
     void draw(Shape3D* shape, Camera* camera, int pass) override;
 
-    Bound* getBound() override { return &mBound; }
     // Every vertex carries a colour, white unless a colour array was set.
     bool hasVertexColor() override { return true; }
-    void computeExtents(const float* data, int count, int stride, vector3& min, vector3& max);
-    void calculateBoundingSphere(vector3& min, vector3& max);
 
     // ---- picking. The list holds the 22 triangles of the strip, the two joining triangles of
     // each change of row included, as position and texture set 1: a pick reports the coordinate
@@ -93,12 +85,7 @@ public:
     void initializeTriangleBuffer();
 
     // ---- queries
-    bool isLive() const { return mLive; }
-    bool lostWithContext() const override { return mLostWithContext; }
-    GLuint getVbo() const { return mVbo; }
-    int getStrideBytes() const { return mStrideBytes; }
     GLenum getMode() const { return mMode; }
-    int getNumVertices() const { return mNumVertices; }
     int getNumStrips() const { return mNumStrips; }
     int getNumIndices() const { return mNumIndices; }
     const float* getVertices() const { return mVertices; }
@@ -107,8 +94,6 @@ public:
         return mVertices + (row * mColumns + col) * kFloatsPerVertex;
     }
     const uint16_t* getIndices() const { return mIndices; }
-    const float* getTriangles() const { return mTriangles.get(); }
-    int getNumTriangles() const { return mNumTriangles; }
     float getWidth() const { return mWidth; }
     float getHeight() const { return mHeight; }
     float getBorderFracX() const { return mBorderFracX; }
@@ -120,26 +105,13 @@ public:
     bool hasColors() const { return mHasColors; }
     const float* getColors() const { return mColors; }
 
-    // The context is gone: the buffer name is dropped without a GL call, not live.
-    void forgetContext();
-
 private:
     // Size and fractions shared by the constructor and setSize().
     void storeSize(float borderWidth, float borderHeight, float width, float height);
-    void dropTriangles();
-    void recomputeBound();
     void writeVertexRecord(int vertex, float* out) const;
 
-    GLuint mVbo = 0;
-    int mStrideBytes = kStrideBytes;
-    float* mData;
-    int mNumVertices = kNumVertices;
     int mNumStrips = 1;
     GLenum mMode = GL_TRIANGLE_STRIP;
-    bool mLive = false;
-    Sphere mBound;
-    std::unique_ptr<float[]> mTriangles;
-    int mNumTriangles = 0;
     int mColumns = kColumns;
     int mRows = kRows;
     int mNumIndices = kNumIndices;
@@ -159,6 +131,4 @@ private:
     float mVBottom = 0;
     bool mHasColors = false;
     float mColors[kNumColorFloats] = {};
-    bool mLostWithContext = false;
-    GlContextLink::Of<NinePatch> mContextLink{this};
 };
