@@ -4,6 +4,30 @@
 #include "render/RenderBinPickOnly.h"
 #include "render/RenderBinShaderState.h"
 
+RenderBin* RenderBin::sFirstBin = nullptr;
+
+RenderBin::RenderBin(int pass) : mPass(pass), mNextBin(sFirstBin) {
+    if (sFirstBin != nullptr) sFirstBin->mPreviousBin = this;
+    sFirstBin = this;
+}
+
+RenderBin::~RenderBin() {
+    if (mPreviousBin != nullptr) mPreviousBin->mNextBin = mNextBin;
+    if (mNextBin != nullptr) mNextBin->mPreviousBin = mPreviousBin;
+    if (sFirstBin == this) sFirstBin = mNextBin;
+}
+
+void RenderBin::removeFromAllBins(Shape3D* shape) {
+    for (RenderBin* bin = sFirstBin; bin != nullptr; bin = bin->mNextBin) {
+        // removeShape3D takes one entry at a time, and a shape may be held more than once.
+        for (int count = bin->getTotalShapeCount(); count > 0; --count) {
+            const int before = bin->getTotalShapeCount();
+            bin->removeShape3D(shape);
+            if (bin->getTotalShapeCount() == before) break;
+        }
+    }
+}
+
 RenderBin* RenderBin::create(int kind, int pass) {
     switch (kind) {
         case PARALLAX_TRANSPARENCY: return new RenderBinParallaxTransparency(pass);

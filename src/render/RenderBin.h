@@ -1,7 +1,8 @@
 // Ordered lists of shapes that the managed side fills once and then draws pass by pass with a
-// camera. A bin holds plain pointers to shapes it does not own: a shape is removed from every
-// bin before it is destroyed. The sorts reorder the bin's own array in place, and the order
-// persists until the next sort, so shapes with equal keys keep a stable order frame to frame.
+// camera. A bin holds plain pointers to shapes it does not own; a shape's destructor takes it
+// out of every live bin (removeFromAllBins), so no bin keeps a freed shape. The sorts reorder the
+// bin's own array in place, and the order persists until the next sort, so shapes with equal keys
+// keep a stable order frame to frame.
 #pragma once
 
 class Camera;
@@ -11,8 +12,8 @@ class RenderBin {
 public:
     enum Kind { PARALLAX_TRANSPARENCY = 0, SHADER_STATE = 1, PICK_ONLY = 2 };
 
-    explicit RenderBin(int pass) : mPass(pass) {}
-    virtual ~RenderBin() {}
+    explicit RenderBin(int pass);
+    virtual ~RenderBin();
     virtual void clear() = 0;
     // No duplicate check: a shape added twice is held, tested, drawn and counted twice.
     virtual void addShape3D(Shape3D* shape) = 0;
@@ -25,6 +26,15 @@ public:
     // The bin of the given kind, or null for an unknown kind.
     static RenderBin* create(int kind, int pass);
 
+    // Every entry of the shape, in every live bin, is removed; called as the shape is destroyed.
+    static void removeFromAllBins(Shape3D* shape);
+
 protected:
     int mPass;
+
+private:
+    // The live bins form one list (one GL thread, no locks), so that a dying shape finds them.
+    static RenderBin* sFirstBin;
+    RenderBin* mPreviousBin = nullptr;
+    RenderBin* mNextBin = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "render/Camera.h"
+#include "render/RenderBin.h"
 #include "render/RenderManager.h"
 #include "render/State.h"
 
@@ -33,6 +34,7 @@ Shape3D::Shape3D()
       mInverseWorldMatrix(matrix4x4::Identity()) {}
 
 Shape3D::~Shape3D() {
+    RenderBin::removeFromAllBins(this);
     for (int pass = 0; pass < PASS_COUNT; ++pass) delete[] mStateTable[pass];
     delete[] mStateTable;
 }

@@ -170,4 +170,33 @@ TEST_F(RenderBinGLTest, ShapeWithoutStatesForThePassStillCounts) {
     EXPECT_TRUE(draws().empty());
 }
 
+// A shape destroyed while bins hold it leaves all of them, every entry; the next draw sorts and
+// draws only the living (the sanitizer build sees any read of the freed shape). A bin destroyed
+// first is no longer among those a dying shape visits.
+TEST_F(RenderBinGLTest, DestroyedShapeLeavesEveryBin) {
+    for (int kind : {0, 1, 2}) {
+        auto b = bin(kind);
+        auto other = bin(kind);
+        auto gone = bin(kind);
+        Shape3D& doomed = withShader(shapeAt("doomed", 0, 0, -5), &shaderA);
+        Shape3D& kept = withShader(shapeAt("kept", 0, 0, -6), &shaderB);
+        b->addShape3D(&doomed);
+        b->addShape3D(&kept);
+        b->addShape3D(&doomed);
+        other->addShape3D(&doomed);
+        gone->addShape3D(&doomed);
+        gone.reset();
+        shapes.erase(shapes.end() - 2);  // frees doomed
+        EXPECT_EQ(b->getTotalShapeCount(), 1) << kind;
+        EXPECT_EQ(other->getTotalShapeCount(), 0) << kind;
+        journal.clear();
+        b->draw(0, &camera);
+        const std::vector<std::string> expected = kind == RenderBin::PICK_ONLY
+                                                      ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{"kept.draw0"};
+        EXPECT_EQ(draws(), expected) << kind;
+        EXPECT_EQ(kept.getRegionMask(), 1) << kind;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 package com.veltrano.lumenx;
 
 /** An extra transform a node applies before (pre) or after (post) its parent's transform. */
-public class Modifier {
+public class Modifier extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
@@ -10,27 +10,23 @@ public class Modifier {
     public static final int PRE = 1;
     public static final int POST = 2;
 
-    protected long mNativeHandle;
 
     public Modifier() {
         this(initNative());
     }
 
     protected Modifier(long nativeHandle) {
-        mNativeHandle = nativeHandle;
+        super(nativeHandle);
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     public void setTransform(float[] translation, float[] rotation, float uniformScale, int mode) {
-        setTransformImpl(mNativeHandle, translation, rotation, uniformScale, mode);
+        setTransformImpl(handle(), translation, rotation, uniformScale, mode);
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

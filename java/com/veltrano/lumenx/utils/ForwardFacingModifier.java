@@ -10,8 +10,8 @@ public class ForwardFacingModifier extends Modifier {
 
     @Override
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

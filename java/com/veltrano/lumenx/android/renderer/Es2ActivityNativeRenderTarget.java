@@ -16,7 +16,7 @@ public class Es2ActivityNativeRenderTarget extends Es2RenderTarget {
     }
 
     public void setSize(int width, int height) {
-        setSizeImpl(mNativeHandle, width, height);
+        setSizeImpl(handle(), width, height);
     }
 
     private static native long initNative();

@@ -1,5 +1,6 @@
 package com.veltrano.lumenx.android.renderer;
 
+import com.veltrano.lumenx.NativePeer;
 import android.graphics.Bitmap;
 
 /**
@@ -7,24 +8,20 @@ import android.graphics.Bitmap;
  * make it non-live before destroying it (destruction does not delete the texture), and hand
  * {@link #getNativeHandle} to the texture states that sample it.
  */
-public class Es2BitmapTextureImage {
+public class Es2BitmapTextureImage extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private long mNativeHandle;
 
     public Es2BitmapTextureImage() {
-        mNativeHandle = initNative();
+        super(initNative());
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     /** true creates the GL texture in the current context, false deletes it. */
     public void setLive(boolean live) {
-        setLiveImpl(mNativeHandle, live);
+        setLiveImpl(handle(), live);
     }
 
     /**
@@ -36,12 +33,12 @@ public class Es2BitmapTextureImage {
      *     GL_UNSIGNED_SHORT_5_6_5 (0x8363)
      */
     public void bindImage(Bitmap bitmap, int format, int type) {
-        bindImageImpl(mNativeHandle, bitmap, format, type);
+        bindImageImpl(handle(), bitmap, format, type);
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

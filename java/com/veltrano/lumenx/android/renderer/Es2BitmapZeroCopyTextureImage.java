@@ -1,6 +1,7 @@
 package com.veltrano.lumenx.android.renderer;
 
 import android.graphics.Bitmap;
+import com.veltrano.lumenx.NativePeer;
 
 /**
  * A texture that samples shared image memory directly: draw into the memory through the bitmap
@@ -13,17 +14,17 @@ import android.graphics.Bitmap;
  * non-live and frees both native objects; stop sampling it first. Bitmap rows are bottom first,
  * as GL stores them.
  */
-public class Es2BitmapZeroCopyTextureImage {
+public class Es2BitmapZeroCopyTextureImage extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private long mMemHandle;
+    // The peer's own handle is the memory's; the texture image lives and dies with it.
     private long mTextureHandle;
 
     /** @param opaque the memory's fourth byte is ignored and the texture samples alpha 1 */
     public Es2BitmapZeroCopyTextureImage(int width, int height, boolean opaque) {
-        mMemHandle = initNative(width, height, opaque);
+        super(initNative(width, height, opaque));
         mTextureHandle = initNativeTextureImage();
     }
 
@@ -32,42 +33,44 @@ public class Es2BitmapZeroCopyTextureImage {
     }
 
     public long getMemHandle() {
-        return mMemHandle;
+        return getNativeHandle();
     }
 
     public void setLive(boolean live) {
+        handle();
         setLiveImpl(mTextureHandle, live);
     }
 
     /** Ties the live texture to the memory. */
     public void bindImage() {
-        bindImageImpl(mMemHandle, mTextureHandle);
+        bindImageImpl(handle(), mTextureHandle);
     }
 
     /** An ARGB_8888 bitmap over the rectangle of the memory, or null when refused. */
     public Bitmap lockBitmap(int x, int y, int width, int height) {
-        return lockBitmapImpl(mMemHandle, x, y, width, height);
+        return lockBitmapImpl(handle(), x, y, width, height);
     }
 
     /** The pixels go to the GPU and the bitmap is recycled. */
     public void unlockBitmap(Bitmap bitmap) {
-        unlockBitmapImpl(mMemHandle, bitmap);
+        unlockBitmapImpl(handle(), bitmap);
     }
 
     public void addFence() {
-        addFence(mMemHandle);
+        addFence(handle());
     }
 
     public void waitForFence() {
-        waitForFence(mMemHandle);
+        waitForFence(handle());
     }
 
     public void destroy() {
+        long mem = release();
+        if (mem == 0) return;
         setLiveImpl(mTextureHandle, false);
         Es2CompressedTextureImage.destroyImpl(mTextureHandle);
-        deinitNative(mMemHandle);
+        deinitNative(mem);
         mTextureHandle = 0;
-        mMemHandle = 0;
     }
 
     private static native long initNative(int width, int height, boolean flag);

@@ -1,5 +1,6 @@
 package com.veltrano.lumenx.android.renderer;
 
+import com.veltrano.lumenx.NativePeer;
 import java.nio.Buffer;
 
 /**
@@ -8,23 +9,19 @@ import java.nio.Buffer;
  * #destroy} (destruction does not delete the texture), and hand {@link #getNativeHandle} to the
  * texture states that sample it.
  */
-public class Es2CompressedTextureImage {
+public class Es2CompressedTextureImage extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private long mNativeHandle;
 
     public Es2CompressedTextureImage() {
-        mNativeHandle = initNative();
+        super(initNative());
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     public void setLive(boolean live) {
-        setLiveImpl(mNativeHandle, live);
+        setLiveImpl(handle(), live);
     }
 
     /**
@@ -33,7 +30,7 @@ public class Es2CompressedTextureImage {
      * @param internalFormat the compressed format, for example GL_ETC1_RGB8_OES (0x8D64)
      */
     public void bindImage(Buffer data, int imageSize, int width, int height, int internalFormat) {
-        bindImageImpl(mNativeHandle, data, imageSize, width, height, internalFormat);
+        bindImageImpl(handle(), data, imageSize, width, height, internalFormat);
     }
 
     /**
@@ -46,12 +43,12 @@ public class Es2CompressedTextureImage {
      */
     public int[] bindKtx(Buffer data) {
         int[] info = new int[4];
-        return bindKtxImpl(mNativeHandle, data, info) ? info : null;
+        return bindKtxImpl(handle(), data, info) ? info : null;
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

@@ -1,5 +1,6 @@
 package com.veltrano.lumenx.android.renderer;
 
+import com.veltrano.lumenx.NativePeer;
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
 
@@ -10,44 +11,40 @@ import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
  * {@link #unlockBitmap}; elsewhere it returns null. The target makes the buffer live with
  * itself.
  */
-public class Es2FboBitmapBuffer {
+public class Es2FboBitmapBuffer extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private long mNativeHandle;
 
     public Es2FboBitmapBuffer() {
-        mNativeHandle = initNative();
+        super(initNative());
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     /** Makes the buffer the target's colour storage; do it before the target is live. */
     public void attachTo(Es2FboRenderTarget target) {
-        setBufferOnTargetImpl(mNativeHandle, target.getNativeHandle());
+        setBufferOnTargetImpl(handle(), handleOf(target));
     }
 
     /** The frame over the shared memory, or null; valid until {@link #unlockBitmap}. */
     public Bitmap lockBitmap() {
-        return lockBitmapImpl(mNativeHandle);
+        return lockBitmapImpl(handle());
     }
 
     /** Ends the view of {@link #lockBitmap}; the bitmap it gave is recycled. */
     public void unlockBitmap() {
-        unlockBitmapImpl(mNativeHandle);
+        unlockBitmapImpl(handle());
     }
 
     /** Copies the last frame into the bitmap; a bitmap that does not fit is refused. */
     public void readIntoBitmap(Bitmap bitmap) {
-        readIntoBitmapImpl(mNativeHandle, bitmap);
+        readIntoBitmapImpl(handle(), bitmap);
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

@@ -1,5 +1,6 @@
 package com.veltrano.lumenx.android.renderer;
 
+import com.veltrano.lumenx.NativePeer;
 import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
 
 /**
@@ -8,39 +9,35 @@ import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
  * (5-6-5) and samples with alpha 1. The target makes the buffer live with itself; make it
  * non-live before {@link #destroy}, which does not delete the texture.
  */
-public class Es2FboTextureBuffer {
+public class Es2FboTextureBuffer extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private long mNativeHandle;
 
     public Es2FboTextureBuffer() {
-        mNativeHandle = initNative();
+        super(initNative());
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     /** The texture image's handle, for {@code Es2Texture2DState.setTexture}. */
     public long getTextureHandle() {
-        return initTextureNative(mNativeHandle);
+        return initTextureNative(handle());
     }
 
     /** Makes the buffer the target's colour storage; do it before the target is live. */
     public void attachTo(Es2FboRenderTarget target) {
-        setBufferOnTargetImpl(mNativeHandle, target.getNativeHandle());
+        setBufferOnTargetImpl(handle(), handleOf(target));
     }
 
     /** true creates the texture name, false deletes it. */
     public void setLive(boolean live) {
-        setLive(mNativeHandle, live);
+        setLive(handle(), live);
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

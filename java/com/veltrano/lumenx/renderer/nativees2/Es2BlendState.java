@@ -8,11 +8,11 @@ public class Es2BlendState extends Es2State {
 
     public void setBlendFunc(int sourceRgb, int destinationRgb, int sourceAlpha,
             int destinationAlpha) {
-        setBlendFuncImpl(mNativeHandle, sourceRgb, destinationRgb, sourceAlpha, destinationAlpha);
+        setBlendFuncImpl(handle(), sourceRgb, destinationRgb, sourceAlpha, destinationAlpha);
     }
 
     public void setBlendOp(int rgbEquation, int alphaEquation) {
-        setBlendOpImpl(mNativeHandle, rgbEquation, alphaEquation);
+        setBlendOpImpl(handle(), rgbEquation, alphaEquation);
     }
 
     private static native long initNative();

@@ -22,39 +22,39 @@ public class Es2Camera extends Es2Node {
 
     @Override
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     public void setRenderTarget(Es2RenderTarget target) {
-        setRenderTargetImpl(mNativeHandle, target == null ? 0 : target.getNativeHandle());
+        setRenderTargetImpl(handle(), handleOrZero(target));
     }
 
     /** Sets the view matrix directly (column-major, 16 floats). */
     public void setWorldTransform(float[] viewMatrix) {
-        setWorldTransformImpl(mNativeHandle, viewMatrix);
+        setWorldTransformImpl(handle(), viewMatrix);
     }
 
     public void setLive(boolean live, Es2RenderManager renderManager) {
-        setLive(mNativeHandle, live, renderManager.getNativeHandle());
+        setLive(handle(), live, renderManager.getNativeHandle());
     }
 
     /** The field of view (radians) spans the longer side of the render target. */
     public void setFrustum(float near, float far, float fieldOfView) {
-        setFrustumImpl(mNativeHandle, near, far, fieldOfView);
+        setFrustumImpl(handle(), near, far, fieldOfView);
     }
 
     public void preDraw() {
-        preDrawImpl(mNativeHandle);
+        preDrawImpl(handle());
     }
 
     public void postDraw() {
-        postDrawImpl(mNativeHandle);
+        postDrawImpl(handle());
     }
 
     /** One pass in mono, two in stereo: sets the viewport (and the scissor in stereo). */
     public void setActiveCameraPass(int pass) {
-        setActiveCameraPassImpl(mNativeHandle, pass);
+        setActiveCameraPassImpl(handle(), pass);
     }
 
     public void setStereoscopicRendering(
@@ -63,17 +63,17 @@ public class Es2Camera extends Es2Node {
             float convergenceFactor,
             boolean defaultStereo) {
         setStereoscopicRenderingImpl(
-                mNativeHandle, enabled, separationFactor, convergenceFactor, defaultStereo);
+                handle(), enabled, separationFactor, convergenceFactor, defaultStereo);
     }
 
     /** A grid of rows x columns pick regions, 1 to 32 of them; other sizes leave none. */
     public void setPickRegionSize(int rows, int columns) {
-        setPickRegionSizeImpl(mNativeHandle, rows, columns);
+        setPickRegionSizeImpl(handle(), rows, columns);
     }
 
     /** The one-bit value of the region a camera-space point falls into; -1 without regions. */
     public int getRegionForPoint(float x, float y, float z) {
-        return getRegionForPointImpl(mNativeHandle, x, y, z);
+        return getRegionForPointImpl(handle(), x, y, z);
     }
 
     /**
@@ -81,7 +81,7 @@ public class Es2Camera extends Es2Node {
      * written only when this returns true.
      */
     public boolean project(float[] point, float[] result) {
-        return projectImpl(mNativeHandle, point, result);
+        return projectImpl(handle(), point, result);
     }
 
     private static native long nativeInit();

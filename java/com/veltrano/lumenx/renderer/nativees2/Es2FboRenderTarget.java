@@ -19,22 +19,22 @@ public class Es2FboRenderTarget extends Es2RenderTarget {
 
     /** true builds the framebuffer and the buffer's storage, false releases them. */
     public void setLive(boolean live) {
-        setLiveImpl(mNativeHandle, live);
+        setLiveImpl(handle(), live);
     }
 
     /** On a live target the storage is redefined at the new size at once. */
     public void setSize(int width, int height) {
-        setSizeImpl(mNativeHandle, width, height);
+        setSizeImpl(handle(), width, height);
     }
 
     /** Binds the framebuffer and clears it; {@link Es2Camera#preDraw} does the same. */
     public void preDraw() {
-        preDrawImpl(mNativeHandle);
+        preDrawImpl(handle());
     }
 
     /** Finishes the frame and rebinds the window; {@link Es2Camera#postDraw} does the same. */
     public void postDraw() {
-        postDrawImpl(mNativeHandle);
+        postDrawImpl(handle());
     }
 
     private static native long initNative();

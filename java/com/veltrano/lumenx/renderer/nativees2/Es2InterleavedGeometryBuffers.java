@@ -22,17 +22,17 @@ public class Es2InterleavedGeometryBuffers extends Es2GeometryBuffers {
 
     /** Draws every whole vertex of the buffer (capacity / 12) without indices. */
     public void setInterleavedBuffer(int mode, FloatBuffer vertices) {
-        setInterleavedBufferImpl(mNativeHandle, mode, vertices);
+        setInterleavedBufferImpl(handle(), mode, vertices);
     }
 
     /** One strip per index buffer, drawn in order; the indices are 32-bit. */
     public void setInterleavedIndexedBuffer(int mode, FloatBuffer vertices, IntBuffer[] strips) {
-        setInterleavedIndexedBufferImpl(mNativeHandle, mode, vertices, strips);
+        setInterleavedIndexedBufferImpl(handle(), mode, vertices, strips);
     }
 
     /** @param loaderHandle native handle of a mesh loader, for example a loaded model's mesh */
     public void setInterleavedBuffer(long loaderHandle) {
-        setInterleavedBuffer2Impl(mNativeHandle, loaderHandle);
+        setInterleavedBuffer2Impl(handle(), loaderHandle);
     }
 
     /**
@@ -42,17 +42,17 @@ public class Es2InterleavedGeometryBuffers extends Es2GeometryBuffers {
     public void createQuad(float width, float height, float uLeft, float vTop, float uRight,
             float vBottom, int colorBottomLeft, int colorBottomRight, int colorTopRight,
             int colorTopLeft) {
-        createQuadImpl(mNativeHandle, width, height, uLeft, vTop, uRight, vBottom,
+        createQuadImpl(handle(), width, height, uLeft, vTop, uRight, vBottom,
                 colorBottomLeft, colorBottomRight, colorTopRight, colorTopLeft);
     }
 
     /** Centre x, y, z and radius of the bounding sphere of the positions, in object space. */
     public float[] getBoundingSphere() {
         return new float[] {
-            getBoundingSpherePosXImpl(mNativeHandle),
-            getBoundingSpherePosYImpl(mNativeHandle),
-            getBoundingSpherePosZImpl(mNativeHandle),
-            getBoundingSphereRadiusImpl(mNativeHandle)
+            getBoundingSpherePosXImpl(handle()),
+            getBoundingSpherePosYImpl(handle()),
+            getBoundingSpherePosZImpl(handle()),
+            getBoundingSphereRadiusImpl(handle())
         };
     }
 

@@ -23,74 +23,74 @@ public class Es2Light extends Es2Node {
 
     @Override
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     /** Types other than the three constants are refused (logged) and the old type is kept. */
     public void setType(int type) {
-        setTypeImpl(mNativeHandle, type);
+        setTypeImpl(handle(), type);
     }
 
     public int getType() {
-        return (int) getTypeImpl(mNativeHandle);
+        return (int) getTypeImpl(handle());
     }
 
     /** Direction in the light's own frame; it takes effect at the next world transform. */
     public void setDirection(float x, float y, float z) {
-        setDirectionImpl(mNativeHandle, x, y, z);
+        setDirectionImpl(handle(), x, y, z);
     }
 
     public void getDirection(float[] out) {
-        getDirectionImpl(mNativeHandle, out);
+        getDirectionImpl(handle(), out);
     }
 
     public void setColor(float r, float g, float b) {
-        setColorImpl(mNativeHandle, r, g, b);
+        setColorImpl(handle(), r, g, b);
     }
 
     public void getColor(float[] out) {
-        getColorImpl(mNativeHandle, out);
+        getColorImpl(handle(), out);
     }
 
     public void setAmbientColor(float r, float g, float b) {
-        setAmbientColorImpl(mNativeHandle, r, g, b);
+        setAmbientColorImpl(handle(), r, g, b);
     }
 
     public boolean getAmbientColor(float[] out) {
-        return getAmbientColorImpl(mNativeHandle, out);
+        return getAmbientColorImpl(handle(), out);
     }
 
     public void setAttenuation(float constant, float linear, float quadratic) {
-        setAttenuationImpl(mNativeHandle, constant, linear, quadratic);
+        setAttenuationImpl(handle(), constant, linear, quadratic);
     }
 
     /** False, with out untouched, until an attenuation was set. */
     public boolean getAttenuation(float[] out) {
-        return getAttenuationImpl(mNativeHandle, out);
+        return getAttenuationImpl(handle(), out);
     }
 
     /** @param angle spot cut-off angle in radians */
     public void setFalloff(float angle, float exponent) {
-        setFalloffImpl(mNativeHandle, angle, exponent);
+        setFalloffImpl(handle(), angle, exponent);
     }
 
     /** False, with out untouched, until a falloff was set. */
     public boolean getFalloff(float[] out) {
-        return getFalloffImpl(mNativeHandle, out);
+        return getFalloffImpl(handle(), out);
     }
 
     public void setSpecCoef(float specCoef) {
-        setSpecCoefImpl(mNativeHandle, specCoef);
+        setSpecCoefImpl(handle(), specCoef);
     }
 
     public float getSpecCoef() {
-        return getSpecCoefImpl(mNativeHandle);
+        return getSpecCoefImpl(handle());
     }
 
     /** Sets the world matrix directly (16 floats, column-major), as computeTransform would. */
     public void setWorldTransform(float[] matrix) {
-        setWorldTransformImpl(mNativeHandle, matrix);
+        setWorldTransformImpl(handle(), matrix);
     }
 
     private static native long initNative();

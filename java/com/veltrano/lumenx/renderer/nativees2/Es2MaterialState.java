@@ -10,24 +10,24 @@ public class Es2MaterialState extends Es2State {
     }
 
     public void setAmbientColor(float r, float g, float b) {
-        setAmbientColorImpl(mNativeHandle, r, g, b);
+        setAmbientColorImpl(handle(), r, g, b);
     }
 
     public void setDiffuseColor(float r, float g, float b) {
-        setDiffuseColorImpl(mNativeHandle, r, g, b);
+        setDiffuseColorImpl(handle(), r, g, b);
     }
 
     public void setSpecularColor(float r, float g, float b) {
-        setSpecularColorImpl(mNativeHandle, r, g, b);
+        setSpecularColorImpl(handle(), r, g, b);
     }
 
     public void setShininess(float shininess) {
-        setShininessImpl(mNativeHandle, shininess);
+        setShininessImpl(handle(), shininess);
     }
 
     /** Opacity, sent beside the diffuse colour. */
     public void setAlpha(float alpha) {
-        setAlphaImpl(mNativeHandle, alpha);
+        setAlphaImpl(handle(), alpha);
     }
 
     private static native long initNative();

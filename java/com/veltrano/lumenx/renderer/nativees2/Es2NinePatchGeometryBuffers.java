@@ -24,7 +24,7 @@ public class Es2NinePatchGeometryBuffers extends Es2GeometryBuffers {
      */
     public void setSize(float borderWidth, float borderHeight, float width, float height,
             float uLeft, float vTop, float uRight, float vBottom) {
-        setSizeImpl(mNativeHandle, borderWidth, borderHeight, width, height, uLeft, vTop, uRight,
+        setSizeImpl(handle(), borderWidth, borderHeight, width, height, uLeft, vTop, uRight,
                 vBottom);
     }
 
@@ -35,7 +35,7 @@ public class Es2NinePatchGeometryBuffers extends Es2GeometryBuffers {
      * {@link #COLOR_ARRAY_LENGTH} throws ArrayIndexOutOfBoundsException and changes nothing.
      */
     public void setColorArray(float[] colors) {
-        setColorArrayImpl(mNativeHandle, colors);
+        setColorArrayImpl(handle(), colors);
     }
 
     private static native long initNative(float borderWidth, float borderHeight, float width,

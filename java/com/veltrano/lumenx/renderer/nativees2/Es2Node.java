@@ -1,97 +1,96 @@
 package com.veltrano.lumenx.renderer.nativees2;
 
+import com.veltrano.lumenx.NativePeer;
 import com.veltrano.lumenx.Modifier;
 
 /**
  * Managed peer of a native scene node. The peer owns the native node: {@link #destroy} frees
  * it, and no method may be called afterwards.
  */
-public class Es2Node {
+public class Es2Node extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    protected long mNativeHandle;
 
     public Es2Node() {
         this(initNative());
     }
 
     protected Es2Node(long nativeHandle) {
-        mNativeHandle = nativeHandle;
+        super(nativeHandle);
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     /** Called by the native side each time the world matrix is set, once enabled. */
     public void transformChanged() {}
 
     public void setTransformCallbackEnabled(boolean enabled) {
-        notifyTransformChanged(mNativeHandle, enabled);
+        notifyTransformChanged(handle(), enabled);
     }
 
     public void setId(int id) {
-        setIdImpl(mNativeHandle, id);
+        setIdImpl(handle(), id);
     }
 
     public void setLocalTransform(float[] rotation, float[] translation, float[] scale) {
-        setLocalTransformImpl(mNativeHandle, rotation, translation, scale);
+        setLocalTransformImpl(handle(), rotation, translation, scale);
     }
 
     /** The local transform after pre-modifiers, as of the last computation. */
     public void getLocalTransform(float[] translation, float[] rotation, float[] scale) {
-        getLocalTransformImpl(mNativeHandle, translation, rotation, scale);
+        getLocalTransformImpl(handle(), translation, rotation, scale);
     }
 
     public void getWorldTransform(float[] matrix) {
-        getWorldTransformImpl(mNativeHandle, matrix);
+        getWorldTransformImpl(handle(), matrix);
     }
 
     public void getWorldRotation(float[] rotation) {
-        getWorldRotationImpl(mNativeHandle, rotation);
+        getWorldRotationImpl(handle(), rotation);
     }
 
     public void getWorldTranslation(float[] translation) {
-        getWorldTranslationImpl(mNativeHandle, translation);
+        getWorldTranslationImpl(handle(), translation);
     }
 
     public void getWorldScale(float[] scale) {
-        getWorldScaleImpl(mNativeHandle, scale);
+        getWorldScaleImpl(handle(), scale);
     }
 
     public void addChild(Es2Node child) {
-        addChildImpl(mNativeHandle, child.mNativeHandle);
+        addChildImpl(handle(), handleOf(child));
     }
 
+    /** A destroyed child has already left its parent: removing it does nothing. */
     public void removeChild(Es2Node child) {
-        removeChildImpl(mNativeHandle, child.mNativeHandle);
+        removeChildImpl(handle(), child.getNativeHandle());
     }
 
     public void setParent(Es2Node parent) {
-        setParentImpl(mNativeHandle, parent == null ? 0 : parent.mNativeHandle);
+        setParentImpl(handle(), parent == null ? 0 : handleOf(parent));
     }
 
     public void computeTransform() {
-        computeTransformImpl(mNativeHandle);
+        computeTransformImpl(handle());
     }
 
     public void setVisibility(boolean visible) {
-        setVisibilityImpl(mNativeHandle, visible);
+        setVisibilityImpl(handle(), visible);
     }
 
     public void addModifier(Modifier modifier) {
-        addModifierImpl(mNativeHandle, modifier.getNativeHandle());
+        addModifierImpl(handle(), handleOf(modifier));
     }
 
+    /** A destroyed modifier has already left its node: removing it does nothing. */
     public void removeModifier(Modifier modifier) {
-        removeModifierImpl(mNativeHandle, modifier.getNativeHandle());
+        removeModifierImpl(handle(), modifier.getNativeHandle());
     }
 
     private static native long initNative();

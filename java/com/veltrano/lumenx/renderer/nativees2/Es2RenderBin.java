@@ -1,7 +1,8 @@
 package com.veltrano.lumenx.renderer.nativees2;
 
+import com.veltrano.lumenx.NativePeer;
 /** An ordered list of shapes drawn pass by pass with a camera. */
-public class Es2RenderBin {
+public class Es2RenderBin extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
@@ -10,44 +11,41 @@ public class Es2RenderBin {
     public static final int SHADER_STATE = 1;
     public static final int PICK_ONLY = 2;
 
-    private long mNativeHandle;
 
     /** A bin of the given kind; an unknown kind gives a bin whose handle is 0. */
     public Es2RenderBin(int kind, int pass) {
-        mNativeHandle = initNative(kind, pass);
+        super(initNative(kind, pass));
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     public void add(Es2Shape3D shape) {
-        addShape3DImpl(mNativeHandle, shape.getNativeHandle());
+        addShape3DImpl(handle(), handleOf(shape));
     }
 
+    /** A destroyed shape has already left every bin: removing it does nothing. */
     public void remove(Es2Shape3D shape) {
-        removeShape3DImpl(mNativeHandle, shape.getNativeHandle());
+        removeShape3DImpl(handle(), shape.getNativeHandle());
     }
 
     public void clear() {
-        clearImpl(mNativeHandle);
+        clearImpl(handle());
     }
 
     public void draw(int pass, long cameraHandle) {
-        drawImpl(mNativeHandle, pass, cameraHandle);
+        drawImpl(handle(), pass, cameraHandle);
     }
 
     public int getTotalShapeCount() {
-        return getTotalShapeCountImpl(mNativeHandle);
+        return getTotalShapeCountImpl(handle());
     }
 
     public int getRenderedShapeCount() {
-        return getRenderedShapeCountImpl(mNativeHandle);
+        return getRenderedShapeCountImpl(handle());
     }
 
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative(int kind, int pass);

@@ -7,19 +7,19 @@ public class Es2RenderState extends Es2State {
     }
 
     public void setDepthTest(boolean enabled, int function) {
-        setDepthTestImpl(mNativeHandle, enabled, function);
+        setDepthTestImpl(handle(), enabled, function);
     }
 
     public void setCullFace(boolean enabled, int mode) {
-        setCullFaceImpl(mNativeHandle, enabled, mode);
+        setCullFaceImpl(handle(), enabled, mode);
     }
 
     public void setColorMask(boolean red, boolean green, boolean blue, boolean alpha) {
-        setColorMaskImpl(mNativeHandle, red, green, blue, alpha);
+        setColorMaskImpl(handle(), red, green, blue, alpha);
     }
 
     public void setRenderOffset(float offset) {
-        setRenderOffsetImpl(mNativeHandle, offset);
+        setRenderOffsetImpl(handle(), offset);
     }
 
     private static native long initNative();

@@ -66,27 +66,27 @@ public class Es2ShaderState extends Es2State {
 
     /** Takes effect at the next build (the next time the state becomes live). */
     public void setShaderProgram(int type) {
-        setShaderProgramImpl(mNativeHandle, type);
+        setShaderProgramImpl(handle(), type);
     }
 
     /** The vertex source of the current or last build; null before a built-in state's first. */
     public String getVertexSource() {
-        return getVertexSourceImpl(mNativeHandle);
+        return getVertexSourceImpl(handle());
     }
 
     public String getFragmentSource() {
-        return getFragmentSourceImpl(mNativeHandle);
+        return getFragmentSourceImpl(handle());
     }
 
     /** The compile and link logs of the last build, or null when it had none. */
     public String getLastCompileError() {
-        return getLastCompileErrorImpl(mNativeHandle);
+        return getLastCompileErrorImpl(handle());
     }
 
     /** Makes the state custom with new sources; a live state is rebuilt at once. */
     public void modifySource(String vertexSource, String fragmentSource, long flags,
             Es2RenderManager renderManager) {
-        modifySourceImpl(mNativeHandle, vertexSource, fragmentSource, flags,
+        modifySourceImpl(handle(), vertexSource, fragmentSource, flags,
                 renderManager.getNativeHandle());
     }
 
@@ -99,17 +99,17 @@ public class Es2ShaderState extends Es2State {
      * floats; setting ints for a name that holds floats, or the reverse, replaces them.
      */
     public void setUniformf(String name, int count, float[] values, boolean isMatrix) {
-        setUniformfImpl(mNativeHandle, name, count, values, isMatrix);
+        setUniformfImpl(handle(), name, count, values, isMatrix);
     }
 
     /** As {@link #setUniformf} for 1 to 4 ints (int to ivec4, bool and sampler types). */
     public void setUniformi(String name, int count, int[] values) {
-        setUniformiImpl(mNativeHandle, name, count, values);
+        setUniformiImpl(handle(), name, count, values);
     }
 
     /** Stops sending the uniform; the program keeps the last value it received. */
     public void clearUniform(String name) {
-        clearUniformImpl(mNativeHandle, name);
+        clearUniformImpl(handle(), name);
     }
 
     private static native long initNative(String binaryPath);

@@ -12,57 +12,57 @@ public class Es2Shape3D extends Es2Node {
     }
 
     public void setWorldTransformMatrix(float[] matrix) {
-        setWorldTransformImpl(mNativeHandle, matrix);
+        setWorldTransformImpl(handle(), matrix);
     }
 
     public void setLive(boolean live, Es2RenderManager renderManager) {
-        setLiveImpl(mNativeHandle, live, renderManager.getNativeHandle());
+        setLiveImpl(handle(), live, renderManager.getNativeHandle());
     }
 
     /** @param geometryHandle native handle of a geometry buffer, 0 for none */
     public void setGeometryBuffers(long geometryHandle) {
-        setGeometryBuffersImpl(mNativeHandle, geometryHandle);
+        setGeometryBuffersImpl(handle(), geometryHandle);
     }
 
     /** Slots from {@code count} on keep their states; a count of 0 removes the pass's states. */
     public void setStates(long[] stateHandles, int count, int pass) {
-        setStatesImpl(mNativeHandle, stateHandles, count, pass);
+        setStatesImpl(handle(), stateHandles, count, pass);
     }
 
     public void setState(Es2State state, int slot, int pass) {
-        setStateImpl(mNativeHandle, state == null ? 0 : state.getNativeHandle(), slot, pass);
+        setStateImpl(handle(), handleOrZero(state), slot, pass);
     }
 
     public void draw(int pass, long cameraHandle) {
-        drawImpl(mNativeHandle, pass, cameraHandle);
+        drawImpl(handle(), pass, cameraHandle);
     }
 
     public int getFrustumState(long cameraHandle) {
-        return getFrustumStateImpl(mNativeHandle, cameraHandle);
+        return getFrustumStateImpl(handle(), cameraHandle);
     }
 
     public int getRegionMask() {
-        return getRegionMaskImpl(mNativeHandle);
+        return getRegionMaskImpl(handle());
     }
 
     public boolean hitTest(long cameraHandle, float[] origin, float[] direction) {
-        return hitTestImpl(mNativeHandle, cameraHandle, origin, direction);
+        return hitTestImpl(handle(), cameraHandle, origin, direction);
     }
 
     public boolean hitTestTriangle(long cameraHandle, float[] origin, float[] direction,
             float[] result1, float[] result2) {
-        return hitTestTriangleImpl(mNativeHandle, cameraHandle, origin, direction, result1,
+        return hitTestTriangleImpl(handle(), cameraHandle, origin, direction, result1,
                 result2);
     }
 
     public boolean project(long cameraHandle, float[] point, float[] result) {
-        return projectImpl(mNativeHandle, cameraHandle, point, result);
+        return projectImpl(handle(), cameraHandle, point, result);
     }
 
     @Override
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native long initNative();

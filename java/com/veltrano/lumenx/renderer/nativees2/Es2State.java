@@ -1,29 +1,26 @@
 package com.veltrano.lumenx.renderer.nativees2;
 
+import com.veltrano.lumenx.NativePeer;
 /** Base of the managed render-state peers: live switch and destruction shared by all states. */
-public abstract class Es2State {
+public abstract class Es2State extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    protected long mNativeHandle;
 
     protected Es2State(long nativeHandle) {
-        mNativeHandle = nativeHandle;
+        super(nativeHandle);
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     public void setLive(boolean live, Es2RenderManager renderManager) {
-        setLiveImpl(mNativeHandle, live, renderManager.getNativeHandle());
+        setLiveImpl(handle(), live, renderManager.getNativeHandle());
     }
 
     /** The state must be non-live and out of every shape before it is destroyed. */
     public void destroy() {
-        destroyImpl(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle != 0) destroyImpl(handle);
     }
 
     private static native void setLiveImpl(long handle, boolean live, long renderManager);

@@ -16,37 +16,37 @@ public class Es2Texture2DState extends Es2State {
      *     zero-copy image, or a framebuffer's texture); 0 for none, which samples black
      */
     public void setTexture(long textureImageHandle) {
-        setTextureImpl(mNativeHandle, textureImageHandle);
+        setTextureImpl(handle(), textureImageHandle);
     }
 
     /** GL wrap modes, for example GL_REPEAT (0x2901); GL_CLAMP_TO_EDGE by default. */
     public void setWrap(int s, int t) {
-        setWrapImpl(mNativeHandle, s, t);
+        setWrapImpl(handle(), s, t);
     }
 
     /** GL_LINEAR (0x2601) by default. */
     public void setMagFilter(int filter) {
-        setMagFilterImpl(mNativeHandle, filter);
+        setMagFilterImpl(handle(), filter);
     }
 
     /** GL_LINEAR by default; a mipmap filter needs an image with mipmaps. */
     public void setMinFilter(int filter) {
-        setMinFilterImpl(mNativeHandle, filter);
+        setMinFilterImpl(handle(), filter);
     }
 
     /** Repeats of the texture across the surface, about its centre; (1, 1) by default. */
     public void setTileFactor(float x, float y) {
-        setTileFactorImpl(mNativeHandle, x, y);
+        setTileFactorImpl(handle(), x, y);
     }
 
     /** Texture-coordinate offset of the drop shadow; (0, 0) by default. */
     public void shadowOffset(float x, float y) {
-        shadowOffsetImpl(mNativeHandle, x, y);
+        shadowOffsetImpl(handle(), x, y);
     }
 
     /** Sheen layer: x shifts it along u, y is its strength; (0, 1) by default. */
     public void sheenOffset(float x, float y) {
-        sheenOffsetImpl(mNativeHandle, x, y);
+        sheenOffsetImpl(handle(), x, y);
     }
 
     /**
@@ -57,12 +57,12 @@ public class Es2Texture2DState extends Es2State {
      * @param scale 3 floats
      */
     public void setUvTransform(float[] rotation, float[] translation, float[] scale) {
-        setUvTransformImpl(mNativeHandle, rotation, translation, scale);
+        setUvTransformImpl(handle(), rotation, translation, scale);
     }
 
     /** Copies the transform out into arrays of 9, 3 and 3 floats. */
     public void getUvTransform(float[] rotation, float[] translation, float[] scale) {
-        getUvTransformImpl(mNativeHandle, rotation, translation, scale);
+        getUvTransformImpl(handle(), rotation, translation, scale);
     }
 
     private static native long initNative();

@@ -7,7 +7,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Camera;
  * animation. Give it a render target before making it live. The scene owns the native camera:
  * {@link #destroy} does nothing.
  */
-public class PodCamera extends Es2Camera {
+public class PodCamera extends Es2Camera implements PodWrapper {
     private final PodNode mPodNode;
 
     PodCamera(long nativeHandle) {
@@ -24,15 +24,15 @@ public class PodCamera extends Es2Camera {
 
     /** Degrees, converted with 3.1415 for pi. */
     public float getFieldOfView() {
-        return getFieldOfViewImpl(mNativeHandle);
+        return getFieldOfViewImpl(handle());
     }
 
     public float getNearPlane() {
-        return getNearPlaneImpl(mNativeHandle);
+        return getNearPlaneImpl(handle());
     }
 
     public float getFarPlane() {
-        return getFarPlaneImpl(mNativeHandle);
+        return getFarPlaneImpl(handle());
     }
 
     private static native long getPodNodePtr(long handle);

@@ -6,7 +6,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Node;
  * A node of a loaded POD scene that other nodes hang below, carrying that node's animated
  * transform. The scene owns the native node: {@link #destroy} does nothing.
  */
-public class PodGroup extends Es2Node {
+public class PodGroup extends Es2Node implements PodWrapper {
     private final PodNode mPodNode;
 
     PodGroup(long nativeHandle) {

@@ -8,7 +8,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Light;
  * #destroy} does nothing; take it out of every light state before destroying the {@link
  * PodLoader}.
  */
-public class PodLight extends Es2Light {
+public class PodLight extends Es2Light implements PodWrapper {
     private final PodNode mPodNode;
 
     PodLight(long nativeHandle) {
@@ -25,12 +25,12 @@ public class PodLight extends Es2Light {
 
     /** Writes the scene's ambient colour r, g, b, then the light's colour r, g, b. */
     public void getLightData(float[] out) {
-        getLightDataImpl(mNativeHandle, out);
+        getLightDataImpl(handle(), out);
     }
 
     /** The node index the light points at, as stored in the file (-1 for none). */
     public int getTargetId() {
-        return getTargetIdImpl(mNativeHandle);
+        return getTargetIdImpl(handle());
     }
 
     private static native long getPodNodePtr(long handle);

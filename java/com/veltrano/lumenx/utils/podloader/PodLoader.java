@@ -1,6 +1,8 @@
 package com.veltrano.lumenx.utils.podloader;
 
+import com.veltrano.lumenx.NativePeer;
 import com.veltrano.lumenx.renderer.nativees2.Es2Node;
+import java.util.ArrayList;
 import java.util.HashMap;
 
 /**
@@ -10,7 +12,7 @@ import java.util.HashMap;
  * {@link #destroy}: detach them from your own nodes (and light states) first. A file that
  * cannot be read gives a loader with no objects; every count is 0.
  */
-public class PodLoader {
+public class PodLoader extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
@@ -20,104 +22,110 @@ public class PodLoader {
     public static final int POD_LIGHT_DIRECTIONAL = 1;
     public static final int POD_LIGHT_SPOT = 2;
 
-    private long mNativeHandle;
     // One peer per native object, whichever way it is asked for.
-    private final HashMap<Long, Object> mPeers = new HashMap<>();
+    private final HashMap<Long, NativePeer> mPeers = new HashMap<>();
 
     /** The model copies what it keeps; the array may be reused afterwards. */
     public PodLoader(byte[] fileContents) {
-        mNativeHandle = init(fileContents);
+        super(init(fileContents));
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
-
+    /**
+     * Frees the scene and every object it made. The peers handed out die with it: their handles
+     * become 0 and their methods throw IllegalStateException. A second destroy does nothing.
+     */
     public void destroy() {
-        destroy(mNativeHandle);
-        mNativeHandle = 0;
+        long handle = release();
+        if (handle == 0) return;
+        ArrayList<NativePeer> owned = new ArrayList<>();
+        for (NativePeer peer : mPeers.values()) {
+            owned.add(peer);
+            owned.add(((PodWrapper) peer).getPodNode());
+        }
+        forgetAll(owned);
         mPeers.clear();
+        destroy(handle);
     }
 
     public int getNumShapes() {
-        return getNumShapesImpl(mNativeHandle);
+        return getNumShapesImpl(handle());
     }
 
     public int getNumMeshes() {
-        return getNumMeshsImpl(mNativeHandle);
+        return getNumMeshsImpl(handle());
     }
 
     public int getNumFrames() {
-        return getNumFramesImpl(mNativeHandle);
+        return getNumFramesImpl(handle());
     }
 
     public int getNumTextures() {
-        return getNumTexturesImpl(mNativeHandle);
+        return getNumTexturesImpl(handle());
     }
 
     public int getNumGroups() {
-        return getNumGroupsImpl(mNativeHandle);
+        return getNumGroupsImpl(handle());
     }
 
     public int getNumLights() {
-        return getNumLightsImpl(mNativeHandle);
+        return getNumLightsImpl(handle());
     }
 
     public int getNumCameras() {
-        return getNumCamerasImpl(mNativeHandle);
+        return getNumCamerasImpl(handle());
     }
 
     public int getNumMaterials() {
-        return getNumMaterialsImpl(mNativeHandle);
+        return getNumMaterialsImpl(handle());
     }
 
     /** Null outside 0 .. getNumShapes() - 1 (logged). */
     public PodShape getShape(int i) {
-        long handle = getShapePtr(mNativeHandle, i);
+        long handle = getShapePtr(handle(), i);
         if (handle == 0) return null;
         return (PodShape) mPeers.computeIfAbsent(handle, h -> new PodShape(h));
     }
 
     /** Native handle of mesh i's loader, for Es2InterleavedGeometryBuffers; 0 outside. */
     public long getMeshLoader(int i) {
-        return getMeshLoader(mNativeHandle, i);
+        return getMeshLoader(handle(), i);
     }
 
     public PodLight getLight(int i) {
-        long handle = getLightNodeImpl(mNativeHandle, i);
+        long handle = getLightNodeImpl(handle(), i);
         if (handle == 0) return null;
         return (PodLight) mPeers.computeIfAbsent(handle, h -> new PodLight(h));
     }
 
     /** The type as stored: POD_LIGHT_POINT, _DIRECTIONAL, _SPOT; -1 outside the scene. */
     public int getLightType(int i) {
-        return getLightTypeImpl(mNativeHandle, i);
+        return getLightTypeImpl(handle(), i);
     }
 
     public PodCamera getCamera(int i) {
-        long handle = getCameraNodeImpl(mNativeHandle, i);
+        long handle = getCameraNodeImpl(handle(), i);
         if (handle == 0) return null;
         return (PodCamera) mPeers.computeIfAbsent(handle, h -> new PodCamera(h));
     }
 
     /** The group made for that node index; null when no node hangs below it. */
     public PodGroup getGroup(int nodeIndex) {
-        return group(getGroupImpl(mNativeHandle, nodeIndex));
+        return group(getGroupImpl(handle(), nodeIndex));
     }
 
     /** The i-th group in ascending node index. */
     public PodGroup getGroupAt(int i) {
-        return group(getGroupAtImpl(mNativeHandle, i));
+        return group(getGroupAtImpl(handle(), i));
     }
 
     /** Null when the file gives the texture no name. */
     public String getTextureName(int i) {
-        return getTextureName(mNativeHandle, i);
+        return getTextureName(handle(), i);
     }
 
     /** Re-evaluates the animated nodes; the next computeTransform brings them into place. */
     public void setFrame(float frame) {
-        setFrameImpl(mNativeHandle, frame);
+        setFrameImpl(handle(), frame);
     }
 
     /**
@@ -125,15 +133,15 @@ public class PodLoader {
      * out stays as it was for a material outside the scene.
      */
     public void getMaterialData(int i, float[] out) {
-        getMaterialDataImpl(mNativeHandle, i, out);
+        getMaterialDataImpl(handle(), i, out);
     }
 
     public void getBackgroundColor(float[] out) {
-        getBackgroundColorImpl(mNativeHandle, out);
+        getBackgroundColorImpl(handle(), out);
     }
 
     public void getAmbientColor(float[] out) {
-        getAmbientColorImpl(mNativeHandle, out);
+        getAmbientColorImpl(handle(), out);
     }
 
     /**
@@ -142,7 +150,7 @@ public class PodLoader {
      * out untouched.
      */
     public boolean getBlendData(int i, int[] out) {
-        return getBlendDataImpl(mNativeHandle, i, out);
+        return getBlendDataImpl(handle(), i, out);
     }
 
     /**

@@ -1,34 +1,31 @@
 package com.veltrano.lumenx.utils.podloader;
 
+import com.veltrano.lumenx.NativePeer;
 /**
  * The model-file side of a node of a loaded POD scene: its node index, its parent's index, its
  * name and its animated local transform. Every {@link PodShape}, {@link PodGroup}, {@link
  * PodLight} and {@link PodCamera} has one. It belongs to the scene and lives as long as the
  * {@link PodLoader}.
  */
-public final class PodNode {
+public final class PodNode extends NativePeer {
     static {
         System.loadLibrary("native_renderer");
     }
 
-    private final long mNativeHandle;
 
     PodNode(long nativeHandle) {
-        mNativeHandle = nativeHandle;
+        super(nativeHandle);
     }
 
-    public long getNativeHandle() {
-        return mNativeHandle;
-    }
 
     /** Null when the file gives the node no name. */
     public String getName() {
-        return getNameImpl(mNativeHandle);
+        return getNameImpl(handle());
     }
 
     /** The node's index in the file. */
     public int getPodId() {
-        return getPodIdImpl(mNativeHandle);
+        return getPodIdImpl(handle());
     }
 
     /**
@@ -36,20 +33,20 @@ public final class PodNode {
      * itself a parent answers its own index: its group carries its transform.
      */
     public int getParentId() {
-        return getParentIdImpl(mNativeHandle);
+        return getParentIdImpl(handle());
     }
 
     public boolean hasAnimation() {
-        return hasAnimationImpl(mNativeHandle);
+        return hasAnimationImpl(handle());
     }
 
     /** Evaluates this node alone at the frame (a group also its POD children). */
     public void setFrame(float frame) {
-        setFrameImpl(mNativeHandle, frame);
+        setFrameImpl(handle(), frame);
     }
 
     public int getNumFrames() {
-        return getNumFramesImpl(mNativeHandle);
+        return getNumFramesImpl(handle());
     }
 
     /**
@@ -57,7 +54,7 @@ public final class PodNode {
      * translation (3), rotation (9, column-major) and scale (3).
      */
     public void getLocalTransform(float frame, float[] translation, float[] rotation, float[] scale) {
-        getLocalTransformImpl(mNativeHandle, frame, translation, rotation, scale);
+        getLocalTransformImpl(handle(), frame, translation, rotation, scale);
     }
 
     private static native String getNameImpl(long handle);

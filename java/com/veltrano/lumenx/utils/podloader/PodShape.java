@@ -8,7 +8,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Shape3D;
  * other shape. The scene owns the native shape: {@link #destroy} does nothing, destroying the
  * {@link PodLoader} frees it.
  */
-public class PodShape extends Es2Shape3D {
+public class PodShape extends Es2Shape3D implements PodWrapper {
     private final PodNode mPodNode;
 
     PodShape(long nativeHandle) {
@@ -24,17 +24,17 @@ public class PodShape extends Es2Shape3D {
     }
 
     public int getMeshId() {
-        return getMeshIdImpl(mNativeHandle);
+        return getMeshIdImpl(handle());
     }
 
     /** -1 for a node without material. */
     public int getMaterialId() {
-        return getMaterialIdImpl(mNativeHandle);
+        return getMaterialIdImpl(handle());
     }
 
     /** The diffuse texture of the node's material; -1 when the node has no material. */
     public int getTextureId() {
-        return getTextureIdImpl(mNativeHandle);
+        return getTextureIdImpl(handle());
     }
 
     private static native long getPodNodePtr(long handle);
