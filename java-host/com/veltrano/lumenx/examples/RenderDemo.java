@@ -8,10 +8,14 @@ import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.utils.podloader.PodLoader;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
+import java.io.InputStream;
 import java.io.PrintStream;
 import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
+import java.nio.file.NotDirectoryException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
@@ -41,9 +45,13 @@ import javax.imageio.ImageIO;
  * DIR/demo.png.
  *
  * <p>A file that cannot be read or is not a POD scene ends the run with one line on stderr
- * and exit status 1; bad options with status 2.
+ * that names what was wrong, and exit status 1; bad options with status 2. Only regular files
+ * of at most {@link #MAX_SCENE_BYTES} (256 MiB) are read.
  */
 public final class RenderDemo implements AutoCloseable {
+    /** Scene files larger than this are refused unread (the largest real ones are far smaller). */
+    static final int MAX_SCENE_BYTES = 256 << 20;
+
     static final String USAGE =
             "usage: RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]";
 
@@ -275,6 +283,8 @@ public final class RenderDemo implements AutoCloseable {
             err.println("RenderDemo: " + e.getMessage().trim().replace('\n', ' '));
         } catch (RuntimeException e) {
             err.println("RenderDemo: " + e);
+        } catch (OutOfMemoryError e) {
+            err.println("RenderDemo: out of memory: " + e.getMessage());
         }
         return 1;
     }
@@ -320,19 +330,58 @@ public final class RenderDemo implements AutoCloseable {
         return dot > 0 ? name.substring(0, dot) : name;
     }
 
-    private static byte[] readScene(Path file) throws IOException, DemoException {
+    /**
+     * The whole scene file, read only when it is a regular file of at most MAX_SCENE_BYTES: a
+     * device or a FIFO would be read forever (or block), and a huge (or sparse) file would
+     * exhaust the heap before the library saw a byte of it.
+     */
+    static byte[] readScene(Path file) throws IOException, DemoException {
+        if (!Files.exists(file)) throw new NoSuchFileException(file.toString());
         if (Files.isDirectory(file)) {
             throw new DemoException(file + ": is a directory, not a POD file");
         }
-        byte[] bytes = Files.readAllBytes(file);
+        if (!Files.isRegularFile(file)) {
+            throw new DemoException(file + ": is not a regular file (a device, FIFO or socket)");
+        }
+        long size = Files.size(file);
+        if (size > MAX_SCENE_BYTES) throw tooLarge(file, size);
+        byte[] bytes;
+        try (InputStream in = Files.newInputStream(file)) {
+            // The file may have grown since its size was taken: never read past the limit.
+            bytes = in.readNBytes(MAX_SCENE_BYTES + 1);
+        }
+        if (bytes.length > MAX_SCENE_BYTES) throw tooLarge(file, bytes.length);
         if (bytes.length == 0) throw new DemoException(file + ": empty file, not a POD file");
         return bytes;
     }
 
-    private static String describe(IOException e) {
-        if (e instanceof NoSuchFileException) return e.getMessage() + ": no such file";
-        if (e instanceof AccessDeniedException) return e.getMessage() + ": permission denied";
-        return e.getMessage() != null ? e.getMessage() : e.toString();
+    private static DemoException tooLarge(Path file, long size) {
+        return new DemoException(String.format(Locale.ROOT,
+                "%s: %d bytes is larger than the %d MiB a scene file may have", file, size,
+                MAX_SCENE_BYTES >> 20));
+    }
+
+    /** One line naming the file and what was wrong with it. */
+    static String describe(IOException e) {
+        if (e instanceof NoSuchFileException) return what(e) + ": no such file";
+        if (e instanceof AccessDeniedException) return what(e) + ": permission denied";
+        if (e instanceof FileAlreadyExistsException) {
+            return what(e) + ": exists and is not a folder (a folder is needed there)";
+        }
+        if (e instanceof NotDirectoryException) return what(e) + ": is not a folder";
+        if (e instanceof FileSystemException) {
+            String reason = ((FileSystemException) e).getReason();
+            return what(e) + ": " + (reason != null ? reason : e.getClass().getSimpleName());
+        }
+        String message = e.getMessage();
+        return message != null ? e.getClass().getSimpleName() + ": " + message : e.toString();
+    }
+
+    // The file (and the other file, when there is one) of a file-system error.
+    private static String what(IOException e) {
+        if (!(e instanceof FileSystemException)) return String.valueOf(e.getMessage());
+        FileSystemException f = (FileSystemException) e;
+        return f.getOtherFile() != null ? f.getFile() + " -> " + f.getOtherFile() : f.getFile();
     }
 
     /** The default scene's file: given with -Dlumenx.defaultScene, or written now. */

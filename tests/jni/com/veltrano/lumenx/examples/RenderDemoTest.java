@@ -4,12 +4,14 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.veltrano.lumenx.examples.RenderDemoOverlay.Rect;
 import com.veltrano.lumenx.utils.podloader.PodLoader;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
+import java.io.RandomAccessFile;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -40,7 +42,9 @@ import org.junit.jupiter.params.provider.MethodSource;
  *   <li>frames differ where the animation moves (character, turntable, inset) and are equal
  *       pixel for pixel where nothing moves;
  *   <li>the real command refuses damaged or unreadable files, and frames past the animation,
- *       with exit status 1 and one line naming the problem, without a crash or an image;
+ *       with exit status 1 and one line naming the problem, without a crash or an image; the
+ *       line says what is wrong (a folder, a FIFO or a device for the scene, a file past the
+ *       size limit, a file where the output or cache folder goes);
  *   <li>real POD files (where present) render from their own camera and draw something; car1
  *       is textured from the KTX file beside it (the red paint of its body).
  * </ul>
@@ -261,26 +265,84 @@ class RenderDemoTest {
         Path dir = Files.createTempDirectory(sWork, "refusal");
         Path scene = dir.resolve("scene.pod");
         if (contents != null) Files.write(scene, contents);
+        String named = options.isEmpty() ? "scene.pod" : "frame 24";
+        String line = refusedLine(name, dir, scene.toString(), dir.resolve("out"), options);
+        assertTrue(line.contains(named), line);
+    }
+
+    /** What a file is instead of a POD scene, and the words the one line must name it with. */
+    interface Setup {
+        void make(Path scene, Path out) throws Exception;
+    }
+
+    static Stream<Arguments> wrongFiles() {
+        Setup fifo = (scene, out) -> {
+            Process p = new ProcessBuilder("mkfifo", scene.toString()).inheritIO().start();
+            assertEquals(0, p.waitFor(), "mkfifo");
+        };
+        // Sparse: one byte past the limit costs no disk.
+        Setup huge = (scene, out) -> {
+            try (RandomAccessFile f = new RandomAccessFile(scene.toFile(), "rw")) {
+                f.setLength(RenderDemo.MAX_SCENE_BYTES + 1L);
+            }
+        };
+        Setup cacheIsAFile = (scene, out) -> {
+            Files.copy(sWork.resolve("default-scene/default_scene.pod"), scene);
+            Files.createDirectories(out);
+            Files.write(out.resolve(".shader-cache"), new byte[] {1});
+        };
+        Setup outIsAFile = (scene, out) -> {
+            Files.copy(sWork.resolve("default-scene/default_scene.pod"), scene);
+            Files.write(out, new byte[] {1});
+        };
+        return Stream.of(
+                Arguments.of("a folder", (Setup) (scene, out) -> Files.createDirectory(scene),
+                        "scene.pod: is a directory"),
+                Arguments.of("a FIFO", fifo, "scene.pod: is not a regular file"),
+                Arguments.of("a device", null, "/dev/zero: is not a regular file"),
+                Arguments.of("a sparse file past the limit", huge,
+                        "scene.pod: 268435457 bytes is larger than the 256 MiB"),
+                Arguments.of("a file where the cache folder goes", cacheIsAFile,
+                        ".shader-cache: exists and is not a folder"),
+                Arguments.of("a file where the output folder goes", outIsAFile,
+                        "out: exists and is not a folder"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("wrongFiles")
+    void theOneLineNamesWhatIsWrong(String name, Setup setup, String named) throws Exception {
+        Path dir = Files.createTempDirectory(sWork, "wrong");
+        Path scene = dir.resolve("scene.pod");
         Path out = dir.resolve("out");
+        if (setup != null) setup.make(scene, out);
+        String line = refusedLine(name, dir, setup != null ? scene.toString() : "/dev/zero", out,
+                List.of());
+        assertTrue(line.contains(named), line);
+    }
+
+    /** Runs the real command, which must refuse with one line and no image; the line. */
+    private static String refusedLine(String name, Path dir, String scene, Path out,
+            List<String> options) throws Exception {
         List<String> command = new ArrayList<>(List.of(
                 Paths.get(System.getProperty("java.home"), "bin", "java").toString(),
                 "-Djava.library.path=" + BUILD.resolve("lib"),
                 "-cp",
                 BUILD.resolve("java/lumenx.jar") + ":" + BUILD.resolve("java/lumenx-host.jar"),
-                "com.veltrano.lumenx.examples.RenderDemo", scene.toString(),
+                "com.veltrano.lumenx.examples.RenderDemo", scene,
                 "--size", "64x48", "--out", out.toString()));
         command.addAll(options);
         Process p = new ProcessBuilder(command).directory(dir.toFile()).start();
         p.getOutputStream().close();
-        assertTrue(p.waitFor(60, TimeUnit.SECONDS), name + ": still running");
+        if (!p.waitFor(60, TimeUnit.SECONDS)) {
+            p.destroyForcibly();
+            fail(name + ": still running after 60 s");
+        }
         String stderr = new String(p.getErrorStream().readAllBytes(), StandardCharsets.UTF_8);
 
         assertEquals(1, p.exitValue(), name + ": exit status; stderr: " + stderr);
         List<String> lines = stderr.lines().filter(l -> !l.isBlank()).collect(Collectors.toList());
         assertEquals(1, lines.size(), name + ": stderr " + stderr);
         assertTrue(lines.get(0).startsWith("RenderDemo: "), lines.get(0));
-        String named = options.isEmpty() ? "scene.pod" : "frame 24";
-        assertTrue(lines.get(0).contains(named), lines.get(0));
         try (Stream<Path> files = Files.list(dir)) {
             assertFalse(files.anyMatch(f -> f.getFileName().toString().startsWith("hs_err")),
                     name + ": the JVM crashed");
@@ -290,6 +352,7 @@ class RenderDemoTest {
                 assertFalse(images.anyMatch(f -> f.toString().endsWith(".png")), name + ": image");
             }
         }
+        return lines.get(0);
     }
 
     // ---------------------------------------------------------------- real files
