@@ -13,6 +13,7 @@ packages=(
   junit5
   clang-format
   python3
+  libassimp-dev assimp-testmodels
 )
 
 missing=()

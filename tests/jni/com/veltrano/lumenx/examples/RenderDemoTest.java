@@ -391,6 +391,53 @@ class RenderDemoTest {
         }
     }
 
+    /** Models of Debian's assimp-testmodels that pod-convert turns into POD files. */
+    private static final String[] CONVERTED = {"glTF2/simple_skin/simple_skin.gltf",
+            "glTF2/BoxTextured-glTF/BoxTextured.gltf", "glTF2/cameras/Cameras.gltf",
+            "IQM/mrfixit.iqm", "FBX/animation_with_skeleton.fbx", "Collada/duck.dae",
+            "3DS/RotatingCube.3DS"};
+
+    @Test
+    void convertedModelsRenderSomethingOfSize() throws Exception {
+        Path converter = BUILD.resolve("bin/pod-convert");
+        Path models = Paths.get("/usr/share/assimp/models");
+        assumeTrue(Files.isExecutable(converter), "pod-convert is not built");
+        assumeTrue(Files.isDirectory(models), "assimp-testmodels is not installed");
+        for (String model : CONVERTED) {
+            Path in = models.resolve(model);
+            if (!Files.isRegularFile(in)) continue;
+            Path out = sWork.resolve(in.getFileName() + ".pod");
+            Process p = new ProcessBuilder(converter.toString(), in.toString(), out.toString())
+                    .redirectErrorStream(true).start();
+            String log = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+            assertEquals(0, p.waitFor(), model + ": " + log);
+            try (RenderDemo demo = new RenderDemo(out, 96, 72, sWork)) {
+                int last = Math.max(demo.frameCount() - 1, 0);
+                for (int frame : new int[] {0, last}) {
+                    BufferedImage image = demo.render(frame);
+                    assertTrue(demo.drawnShapes() > 0, model + " frame " + frame);
+                    // Not empty and not degenerate: drawn pixels (unlike the corner's) cover
+                    // some of the picture and span more than a line both ways.
+                    int background = image.getRGB(0, 0);
+                    int drawn = 0, minX = 96, maxX = -1, minY = 72, maxY = -1;
+                    for (int y = 0; y < 72; y++) {
+                        for (int x = 0; x < 96; x++) {
+                            if (image.getRGB(x, y) == background) continue;
+                            drawn++;
+                            minX = Math.min(minX, x);
+                            maxX = Math.max(maxX, x);
+                            minY = Math.min(minY, y);
+                            maxY = Math.max(maxY, y);
+                        }
+                    }
+                    String what = model + " frame " + frame + ": " + drawn + " pixels in "
+                            + (maxX - minX + 1) + "x" + (maxY - minY + 1);
+                    assertTrue(drawn >= 20 && maxX - minX >= 3 && maxY - minY >= 3, what);
+                }
+            }
+        }
+    }
+
     @Test
     void realFilesRenderFromTheirOwnCamera() throws Exception {
         Path folder = realFolder();
