@@ -12,13 +12,17 @@ Node::Node()
 
 Node::~Node() {
     if (mParent != nullptr) mParent->removeChild(this);
-    for (Node* child : mChildren) child->mParent = nullptr;
+    for (Node* child : mChildren) {
+        child->pinFormerParent(this);
+        child->mParent = nullptr;
+    }
     for (Modifier* modifier : mModifiers) modifier->setOwner(nullptr);
     // Without this the global reference to the peer would outlive the node forever.
     releaseCallback(nullptr);
 }
 
 void Node::handlePreModifiers(Transform3D& transform) {
+    if (mModifiers.empty()) return;
     Transform3D current = transform;
     for (Modifier* modifier : mModifiers) {
         if (modifier->preModify(current, transform)) current = transform;
@@ -26,6 +30,7 @@ void Node::handlePreModifiers(Transform3D& transform) {
 }
 
 void Node::handlePostModifiers(Transform3D& transform) {
+    if (mModifiers.empty()) return;
     Transform3D current = transform;
     for (Modifier* modifier : mModifiers) {
         if (modifier->postModify(current, transform)) current = transform;
@@ -33,49 +38,98 @@ void Node::handlePostModifiers(Transform3D& transform) {
 }
 
 void Node::setWorldTransform(const matrix4x4& world) {
-    mWorldMatrix = world;
+    // computeTransform hands over the node's own matrix, already written.
+    if (&world != &mWorldMatrix) mWorldMatrix = world;
     notifyTransformChanged();
 }
 
 void Node::setLive(bool live, RenderManager* renderManager) {
     mRenderManager = renderManager;
-    if (live) mDirty = true;
+    if (live) markDirty();
 }
 
 void Node::computeTransform(bool force) {
     const bool recompute = mDirty || force;
-    if (recompute) {
-        mCombinedLocalTransform = mLocalTransform;
-        handlePreModifiers(mCombinedLocalTransform);
-        // The parent's stored world transform is used as it is: computing a subtree directly
-        // relies on its ancestors having been computed before.
-        if (mParent != nullptr) {
-            mParent->mWorldTransform.multiply(mCombinedLocalTransform, mWorldTransform);
-        } else {
-            mWorldTransform = mCombinedLocalTransform;
-        }
-        handlePostModifiers(mWorldTransform);
-        setWorldTransform(mWorldTransform.toMatrix4x4());
-    }
-    for (Node* child : mChildren) child->computeTransform(recompute);
+    // Reached by a parent that does not check (a camera passes the call to every child).
+    if (!recompute && !mSubtreeDirty && !mSubtreePinned) return;
+    if (recompute) updateWorldTransform();
+    computeChildren(recompute);
     mDirty = false;
+}
+
+void Node::updateWorldTransform() {
+    mCombinedLocalTransform = mLocalTransform;
+    handlePreModifiers(mCombinedLocalTransform);
+    // The parent's stored world transform is used as it is: computing a subtree directly
+    // relies on its ancestors having been computed before.
+    if (mParent == nullptr) {
+        mWorldTransform = mCombinedLocalTransform;
+    } else if (mParent != this) {
+        Transform3D::compose(mParent->mWorldTransform, mCombinedLocalTransform, mWorldTransform);
+    } else {
+        mWorldTransform.multiply(mCombinedLocalTransform, mWorldTransform);
+    }
+    handlePostModifiers(mWorldTransform);
+    mWorldTransform.toMatrix4x4(mWorldMatrix);
+    setWorldTransform(mWorldMatrix);
+}
+
+void Node::computeChildren(bool force) {
+    // Cleared before the children run: a callback that dirties a node during the pass flags
+    // the ancestors again, so that the next computation still finds it.
+    mSubtreeDirty = false;
+    for (Node* child : mChildren) {
+        if (force || child->needsVisit()) child->computeTransform(force);
+    }
+}
+
+void Node::markDirty() {
+    mDirty = true;
+    markAncestors();
+}
+
+void Node::markAncestors() {
+    // An ancestor already flagged has its own ancestors flagged, or is being computed and
+    // reaches this node later in the pass.
+    for (Node* p = mParent; p != nullptr && !p->mSubtreeDirty; p = p->mParent) {
+        p->mSubtreeDirty = true;
+    }
+}
+
+void Node::pinWithAncestors() {
+    for (Node* p = this; p != nullptr && !p->mSubtreePinned; p = p->mParent) {
+        p->mSubtreePinned = true;
+    }
+}
+
+void Node::pinFormerParent(const Node* except) {
+    if (mParent != nullptr && mParent != except) mParent->pinWithAncestors();
+}
+
+void Node::setParent(Node* parent) {
+    pinFormerParent(parent);
+    mParent = parent;
+    if (mSubtreePinned && parent != nullptr) parent->pinWithAncestors();
+    if (needsVisit()) markAncestors();
 }
 
 void Node::addChild(Node* child) {
     if (std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end()) return;
     mChildren.push_back(child);
-    child->mParent = this;
+    child->setParent(this);
 }
 
 void Node::removeChild(Node* child) {
     auto found = std::find(mChildren.begin(), mChildren.end(), child);
     if (found == mChildren.end()) return;
     mChildren.erase(found);
+    child->pinFormerParent(this);
     child->mParent = nullptr;
 }
 
 void Node::removeAllChildren() {
     while (!mChildren.empty()) {
+        mChildren.back()->pinFormerParent(this);
         mChildren.back()->mParent = nullptr;
         mChildren.pop_back();
     }
@@ -96,7 +150,7 @@ void Node::removeModifier(Modifier* modifier) {
 
 void Node::setLocalTransform(const Transform3D& local) {
     mLocalTransform = local;
-    mDirty = true;
+    markDirty();
 }
 
 void Node::setTransformChangedCallback(JNIEnv* env, jobject object, jmethodID method) {
@@ -115,7 +169,6 @@ void Node::releaseCallback(JNIEnv* env) {
     mTransformCallback.reset();
 }
 
-void Node::notifyTransformChanged() {
-    if (mTransformCallback == nullptr) return;
+void Node::callTransformChanged() {
     mTransformCallback->env->CallVoidMethod(mTransformCallback->object, mTransformCallback->method);
 }

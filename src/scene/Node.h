@@ -8,6 +8,13 @@
 // at a time: addChild() does not take it out of a previous parent's array. A parent set with
 // setParent() alone does not know the node, so it cannot detach it: such a parent must outlive
 // the node (or be replaced with setParent) before it is destroyed.
+//
+// Every node also keeps a summary of its subtree, so that a computation skips a clean subtree
+// without walking it: marking a node dirty flags its ancestors (through the parent pointers)
+// as holding work below. Where the parent pointers and the children arrays disagree (a child
+// moved to a second parent without leaving the first, or a pointer set with setParent), the
+// parent that may have lost track is pinned: it and its ancestors visit their children on every
+// computation, exactly as without the summary.
 #pragma once
 
 #include <jni.h>
@@ -42,7 +49,7 @@ public:
     void addChild(Node* child);
     void removeChild(Node* child);
     void removeAllChildren();
-    void setParent(Node* parent) { mParent = parent; }
+    void setParent(Node* parent);
     Node* getParent() const { return mParent; }
     const std::vector<Node*>& getChildren() const { return mChildren; }
 
@@ -53,7 +60,7 @@ public:
 
     // Transforms.
     void setLocalTransform(const Transform3D& local);
-    void setWorldTransformDirty() { mDirty = true; }
+    void setWorldTransformDirty() { markDirty(); }
     bool isDirty() const { return mDirty; }
     matrix4x4* getWorldTransform() { return &mWorldMatrix; }
     Transform3D* getLocalTransform() { return &mLocalTransform; }
@@ -63,7 +70,9 @@ public:
     // Callback into the managed peer. Replaces any registration; all three non-null registers
     // a new one (a global reference to the object is taken), anything else leaves none.
     void setTransformChangedCallback(JNIEnv* env, jobject object, jmethodID method);
-    void notifyTransformChanged();
+    void notifyTransformChanged() {
+        if (mTransformCallback != nullptr) callTransformChanged();
+    }
 
     // Plain attributes.
     void setId(int id) { mId = id; }
@@ -73,6 +82,13 @@ public:
     RenderManager* getRenderManager() const { return mRenderManager; }
 
 protected:
+    // A computation that does not force this node has work here or below.
+    bool needsVisit() const { return mDirty || mSubtreeDirty || mSubtreePinned; }
+    // The node's own step of computeTransform: combined local, world, matrix and callback.
+    void updateWorldTransform();
+    // computeTransform on every child that needs it (every child when force).
+    void computeChildren(bool force);
+
     matrix4x4 mWorldMatrix;
     Transform3D mLocalTransform;
     Transform3D mCombinedLocalTransform;
@@ -81,6 +97,10 @@ protected:
     Node* mParent = nullptr;
     bool mDirty = true;
     bool mVisible = true;
+    // Some node below, reached through the children arrays, may be dirty.
+    bool mSubtreeDirty = false;
+    // The summary cannot be trusted here (see the top of this file); never cleared.
+    bool mSubtreePinned = false;
 
 private:
     struct TransformCallback {
@@ -89,6 +109,15 @@ private:
         jmethodID method;
     };
     void releaseCallback(JNIEnv* env);
+    void callTransformChanged();
+    void markDirty();
+    // Flags the ancestors, through the parent pointers, as holding work below.
+    void markAncestors();
+    // Pins this node and its ancestors.
+    void pinWithAncestors();
+    // Before the node's parent pointer changes away from a parent other than except: that
+    // parent's array may still hold the node without being told of its changes any more.
+    void pinFormerParent(const Node* except);
 
     std::unique_ptr<TransformCallback> mTransformCallback;
     std::vector<Modifier*> mModifiers;
