@@ -141,7 +141,9 @@ void runRandomEdits(unsigned seed, bool regular) {
     }
     // Modifiers go first: they detach from their nodes.
     modifiers.clear();
+    // Pointers set alone may name any node: take them all down before the first node goes.
     for (auto& node : nodes) node->removeAllChildren();
+    for (auto& node : nodes) node->setParent(nullptr);
 }
 
 TEST(NodeComputeOrderTest, RandomEditsRecomputeTheSameNodesInTheSameOrderAsTheAlgorithm) {
