@@ -5,6 +5,7 @@
 #
 #   scripts/fuzz.sh SECONDS [libFuzzer options...]     e.g. scripts/fuzz.sh 600
 #   FUZZ_TARGET=ktx scripts/fuzz.sh SECONDS ...         the KTX reader instead (see below)
+#   FUZZ_TARGET=scene scripts/fuzz.sh SECONDS ...       the POD scene wrappers instead
 #
 # Outside the CMake build on purpose: it needs clang, and it is not part of scripts/test.sh
 # or CI. Everything goes to build-fuzz/:
@@ -16,6 +17,11 @@
 # The KTX reader fuzzer (fuzz/KtxReaderFuzzer.cpp) uses ktx-seeds/ (small files written by
 # fuzz/make_ktx_seeds.cpp, plus the real .ktx files of ../shared/realdata/pod where present),
 # ktx-corpus/ and ktx-artifacts/, and logs to ktx-fuzz.log.
+# The POD scene fuzzer (fuzz/PodSceneFuzzer.cpp: bytes to PodScene, every wrapper, the meshes
+# through InterleavedGeometryBuffers without GL, every frame) is built from the whole library
+# but its JNI files; it uses scene-seeds/ (the reader's seeds plus the real .pod files of
+# ../shared/realdata/pod where present), scene-corpus/ and scene-artifacts/, and logs to
+# scene-fuzz.log.
 # Exit status: libFuzzer's (0 when the time ran out without a finding).
 # Reproduce a finding: build-fuzz/pod_reader_fuzzer build-fuzz/artifacts/crash-...
 # Minimise it: build-fuzz/pod_reader_fuzzer -minimize_crash=1 -runs=100000 CRASH_FILE
@@ -109,6 +115,41 @@ fi
 # ---------------------------------------------------------------- seeds
 rm -f "$out"/seeds/*
 "$out/make_corpus" "$out/seeds" "$out/pod.dict"
+
+if [ "${FUZZ_TARGET:-pod}" = scene ]; then
+  # Everything but the JNI files, which only convert and forward; GL is linked but never
+  # called (no geometry goes live).
+  mkdir -p "$out/obj-scene" "$out/scene-seeds" "$out/scene-corpus" "$out/scene-artifacts"
+  rm -f "$out"/obj-scene/*.o "$out"/scene-seeds/*
+  jdk=/usr/lib/jvm/java-17-openjdk-amd64/include
+  find src -name '*.cpp' ! -name '*Jni.cpp' | xargs -P "$(nproc)" -I{} sh -c \
+    'f="$1"; o="$2/obj-scene/$(echo "$f" | tr / _).o"; shift 2; exec clang++ "$@" -c "$f" -o "$o"' \
+    sh {} "$out" "${cxxflags[@]}" -I"$jdk" -I"$jdk/linux" "${sanitizers[@]}" \
+    -fsanitize=fuzzer-no-link
+  rm -f "$out/libscene_fuzz.a"
+  ar rcs "$out/libscene_fuzz.a" "$out"/obj-scene/*.o
+  clang++ "${cxxflags[@]}" -I"$jdk" -I"$jdk/linux" "${sanitizers[@]}" -fsanitize=fuzzer \
+    fuzz/PodSceneFuzzer.cpp "$out/libscene_fuzz.a" "${libs[@]}" -lGLESv2 -lEGL \
+    -o "$out/pod_scene_fuzzer"
+  cp "$out"/seeds/* "$out/scene-seeds/"
+  for f in ../shared/realdata/pod/*.pod ../shared/realdata/pod/*.POD; do
+    if [ -f "$f" ]; then cp "$f" "$out/scene-seeds/"; fi
+  done
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+  echo "fuzz: running the POD scene wrappers for ${seconds} s"
+  set +e
+  # -max_len: the largest real file is 110 kB.
+  "$out/pod_scene_fuzzer" "$out/scene-corpus" "$out/scene-seeds" -dict="$out/pod.dict" \
+    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=512 -max_len=131072 \
+    -print_final_stats=1 -artifact_prefix="$out/scene-artifacts/" \
+    "$@" 2>&1 | tee "$out/scene-fuzz.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  findings=$(find "$out/scene-artifacts" -type f | wc -l)
+  echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/scene-artifacts"
+  exit "$status"
+fi
 
 # ---------------------------------------------------------------- run
 # -malloc_limit_mb: no input of a few kilobytes has a reason to ask for this much at once;
