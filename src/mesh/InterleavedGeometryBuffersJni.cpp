@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "bridge/Handle.h"
+#include "bridge/JniArrays.h"
 #include "bridge/JniBoundary.h"
 #include "bridge/Log.h"
 #include "geometry/GeometryLoader.h"
@@ -58,8 +59,9 @@ JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedIndexedBufferImpl)(JNIEnv* 
                                                                         jobject vertices,
                                                                         jobjectArray strips) {
     wrapJni(env, [&] {
+        if (!checkArray(env, strips, 0)) return;
         InterleavedGeometryBuffers* geometry = fromHandle<InterleavedGeometryBuffers>(handle);
-        const jsize count = strips != nullptr ? env->GetArrayLength(strips) : 0;
+        const jsize count = env->GetArrayLength(strips);
         // The geometry takes both arrays over and frees them with free().
         void** pointers = static_cast<void**>(std::malloc(sizeof(void*) * (count > 0 ? count : 1)));
         int* counts = static_cast<int*>(std::malloc(sizeof(int) * (count > 0 ? count : 1)));

@@ -31,15 +31,9 @@ JNIEXPORT void JNICALL NINE_PATCH_JNI(setSizeImpl)(JNIEnv*, jobject, jlong handl
                                            vTop, vBottom);
 }
 
-// An array of fewer than 64 floats leaves ArrayIndexOutOfBoundsException pending and a null one
-// NullPointerException; either way the colours stay as they were.
+// A null or short array leaves the colours as they were.
 JNIEXPORT void JNICALL NINE_PATCH_JNI(setColorArrayImpl)(JNIEnv* env, jobject, jlong handle,
                                                          jfloatArray colors) {
-    if (colors == nullptr) {
-        jclass npe = env->FindClass("java/lang/NullPointerException");
-        if (npe != nullptr) env->ThrowNew(npe, "colors");
-        return;
-    }
     float values[NinePatch::kNumColorFloats];
     if (!readFloats(env, colors, NinePatch::kNumColorFloats, values)) return;
     fromHandle<NinePatch>(handle)->setColorArray(values);

@@ -28,8 +28,9 @@ PodScene* scene(jlong handle) {
 extern "C" {
 
 JNIEXPORT jlong JNICALL LOADER_JNI(init)(JNIEnv* env, jobject, jbyteArray contents) {
-    const jsize length = contents != nullptr ? env->GetArrayLength(contents) : 0;
-    jbyte* bytes = contents != nullptr ? env->GetByteArrayElements(contents, nullptr) : nullptr;
+    if (!checkArray(env, contents, 0)) return 0;
+    const jsize length = env->GetArrayLength(contents);
+    jbyte* bytes = env->GetByteArrayElements(contents, nullptr);
     PodScene* loaded = wrapJni(env, [&] {
         return new PodScene(reinterpret_cast<const char*>(bytes), bytes ? length : 0);
     });
@@ -113,6 +114,7 @@ JNIEXPORT void JNICALL LOADER_JNI(setFrameImpl)(JNIEnv*, jobject, jlong handle, 
 JNIEXPORT void JNICALL LOADER_JNI(getMaterialDataImpl)(JNIEnv* env, jobject, jlong handle, jint i,
                                                        jfloatArray out) {
     float values[11];
+    if (!checkArray(env, out, 11)) return;
     if (scene(handle)->getMaterialData(i, values)) writeFloats(env, out, 11, values);
 }
 
@@ -133,11 +135,10 @@ JNIEXPORT void JNICALL LOADER_JNI(getAmbientColorImpl)(JNIEnv* env, jobject, jlo
 JNIEXPORT jboolean JNICALL LOADER_JNI(getBlendDataImpl)(JNIEnv* env, jobject, jlong handle, jint i,
                                                         jintArray out) {
     int values[6];
-    if (!scene(handle)->getBlendData(i, values)) return JNI_FALSE;
+    if (!checkArray(env, out, 6) || !scene(handle)->getBlendData(i, values)) return JNI_FALSE;
     jint converted[6];
     for (int k = 0; k < 6; ++k) converted[k] = values[k];
-    env->SetIntArrayRegion(out, 0, 6, converted);
-    return JNI_TRUE;
+    return writeInts(env, out, 6, converted) ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -66,7 +66,7 @@ JNIEXPORT jint JNICALL CAMERA_JNI(getRegionForPointImpl)(JNIEnv*, jobject, jlong
 JNIEXPORT jboolean JNICALL CAMERA_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle,
                                                    jfloatArray point, jfloatArray result) {
     float p[3];
-    if (!readFloats(env, point, 3, p)) return JNI_FALSE;
+    if (!readFloats(env, point, 3, p) || !checkArray(env, result, 3)) return JNI_FALSE;
     vector3 out;
     if (!fromHandle<Camera>(handle)->project(vector3{p[0], p[1], p[2]}, out, nullptr)) {
         return JNI_FALSE;

@@ -65,9 +65,8 @@ JNIEXPORT void JNICALL SHAPE_JNI(setStatesImpl)(JNIEnv* env, jobject, jlong hand
             shape->setStates(nullptr, pass);
             return;
         }
-        // Never read past the Java array, whatever count says.
-        const jsize available = states != nullptr ? env->GetArrayLength(states) : 0;
-        const int used = std::min<int>({count, STATE_COUNT, available});
+        const int used = std::min<int>(count, STATE_COUNT);
+        if (!checkArray(env, states, used)) return;
         jlong handles[STATE_COUNT];
         env->GetLongArrayRegion(states, 0, used, handles);
         if (env->ExceptionCheck()) return;
@@ -134,7 +133,7 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, 
 JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,
                                                   jfloatArray point, jfloatArray result) {
     vector3 p;
-    if (!readFloats(env, point, 3, &p.x)) return JNI_FALSE;
+    if (!readFloats(env, point, 3, &p.x) || !checkArray(env, result, 3)) return JNI_FALSE;
     vector3 out;
     if (!shapeOf(handle)->project(cameraOf(camera), p, out)) return JNI_FALSE;
     writeFloats(env, result, 3, &out.x);

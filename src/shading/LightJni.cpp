@@ -69,6 +69,7 @@ JNIEXPORT void JNICALL LIGHT_JNI(setAttenuationImpl)(JNIEnv*, jobject, jlong han
 
 JNIEXPORT jboolean JNICALL LIGHT_JNI(getAttenuationImpl)(JNIEnv* env, jobject, jlong handle,
                                                          jfloatArray out) {
+    if (!checkArray(env, out, 3)) return JNI_FALSE;
     const float* attenuation = fromHandle<Light>(handle)->getAttenuation();
     if (attenuation == nullptr) return JNI_FALSE;
     writeFloats(env, out, 3, attenuation);
@@ -82,6 +83,7 @@ JNIEXPORT void JNICALL LIGHT_JNI(setFalloffImpl)(JNIEnv*, jobject, jlong handle,
 
 JNIEXPORT jboolean JNICALL LIGHT_JNI(getFalloffImpl)(JNIEnv* env, jobject, jlong handle,
                                                      jfloatArray out) {
+    if (!checkArray(env, out, 2)) return JNI_FALSE;
     const float* falloff = fromHandle<Light>(handle)->getFalloff();
     if (falloff == nullptr) return JNI_FALSE;
     writeFloats(env, out, 2, falloff);

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniArrays.h"
 #include "bridge/JniBoundary.h"
 #include "bridge/Log.h"
 #include "render/RenderManager.h"
@@ -66,17 +67,6 @@ using JniFloats = JniElements<jfloatArray, jfloat, &JNIEnv::GetFloatArrayElement
                               &JNIEnv::ReleaseFloatArrayElements>;
 using JniInts =
     JniElements<jintArray, jint, &JNIEnv::GetIntArrayElements, &JNIEnv::ReleaseIntArrayElements>;
-
-// The managed count must not reach past its array; the native side cannot see the length.
-bool countFitsArray(JNIEnv* env, const char* operation, const char* name, jint count,
-                    jarray values) {
-    const jint length = values != nullptr ? env->GetArrayLength(values) : 0;
-    if (count <= length) return true;
-    loge_impl("ShaderState", "%s: count %d exceeds the %d values given for uniform %s, ignored",
-              operation, static_cast<int>(count), static_cast<int>(length),
-              name != nullptr ? name : "(null)");
-    return false;
-}
 
 }  // namespace
 
@@ -144,7 +134,7 @@ JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformfImpl)(JNIEnv* env, jclass, jl
     wrapJni(env, [&] {
         JniUtfChars uniformName(env, name);
         if (uniformName.failed()) return;
-        if (!countFitsArray(env, "setUniformf", uniformName.get(), count, values)) return;
+        if (!checkArray(env, values, count > 0 ? count : 0)) return;
         JniFloats floats(env, values);
         if (floats.failed()) return;
         fromHandle<ShaderState>(handle)->setUniformf(uniformName.get(), count, floats.get(),
@@ -158,7 +148,7 @@ JNIEXPORT void JNICALL SHADER_STATE_JNI(setUniformiImpl)(JNIEnv* env, jclass, jl
     wrapJni(env, [&] {
         JniUtfChars uniformName(env, name);
         if (uniformName.failed()) return;
-        if (!countFitsArray(env, "setUniformi", uniformName.get(), count, values)) return;
+        if (!checkArray(env, values, count > 0 ? count : 0)) return;
         JniInts ints(env, values);
         if (ints.failed()) return;
         fromHandle<ShaderState>(handle)->setUniformi(uniformName.get(), count, ints.get());

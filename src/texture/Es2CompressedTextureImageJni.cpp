@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include "bridge/Handle.h"
+#include "bridge/JniArrays.h"
 #include "bridge/JniBoundary.h"
 #include "texture/Es2CompressedTextureImage.h"
 #include "texture/TextureImage.h"
@@ -33,13 +34,11 @@ JNIEXPORT void JNICALL COMPRESSED_JNI(bindImageImpl)(JNIEnv* env, jobject, jlong
 // info receives width, height, levels uploaded and the minifying filter that suits them.
 JNIEXPORT jboolean JNICALL COMPRESSED_JNI(bindKtxImpl)(JNIEnv* env, jobject, jlong handle,
                                                        jobject data, jintArray info) {
+    if (!checkArray(env, info, 4)) return JNI_FALSE;
     KtxUpload upload;
-    const bool uploaded = bindKtxBuffer(env, *fromHandle<TextureImage>(handle), data, upload);
-    if (uploaded && info != nullptr && env->GetArrayLength(info) >= 4) {
-        const jint values[4] = {upload.width, upload.height, upload.levels, upload.minFilter};
-        env->SetIntArrayRegion(info, 0, 4, values);
-    }
-    return uploaded ? JNI_TRUE : JNI_FALSE;
+    if (!bindKtxBuffer(env, *fromHandle<TextureImage>(handle), data, upload)) return JNI_FALSE;
+    const jint values[4] = {upload.width, upload.height, upload.levels, upload.minFilter};
+    return writeInts(env, info, 4, values) ? JNI_TRUE : JNI_FALSE;
 }
 
 // The texture name is not deleted: the managed side makes the image non-live first.

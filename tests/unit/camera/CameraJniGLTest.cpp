@@ -119,15 +119,13 @@ TEST_F(CameraJniGLTest, ProjectWritesOnlyWhenItSucceeds) {
 TEST_F(CameraJniGLTest, ShortArraysLeaveTheExceptionPendingAndTheCameraAsItWas) {
     jfloatArray result = floats({-1, -1, -1});
     EXPECT_EQ(CAMERA(projectImpl)(env, nullptr, camera, floats({0, 0}), result), JNI_FALSE);
-    EXPECT_EQ(
-        testsupport::takePendingException(env).rfind("java.lang.ArrayIndexOutOfBoundsException", 0),
-        0u);
+    EXPECT_EQ(testsupport::takePendingException(env).rfind("java.lang.IllegalArgumentException", 0),
+              0u);
     EXPECT_EQ(read3(result), (std::array<float, 3>{-1, -1, -1}));
 
     CAMERA(setWorldTransformImpl)(env, nullptr, camera, floats({1, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(
-        testsupport::takePendingException(env).rfind("java.lang.ArrayIndexOutOfBoundsException", 0),
-        0u);
+    EXPECT_EQ(testsupport::takePendingException(env).rfind("java.lang.IllegalArgumentException", 0),
+              0u);
     EXPECT_TRUE(mathtest::near16(*cameraObject()->getViewMatrix(), matrix4x4::Identity(), 0.0f));
 }
 

@@ -51,7 +51,8 @@ void expectValues(const float* actual, std::vector<float> expected) {
 }
 
 bool pendingOutOfBounds(JNIEnv* env) {
-    return testsupport::takePendingException(env).rfind("java.lang.ArrayIndexOutOfBounds", 0) == 0;
+    return testsupport::takePendingException(env).rfind("java.lang.IllegalArgumentException", 0) ==
+           0;
 }
 
 TEST(Light, StartsWhiteAlongMinusZDirectionalWithoutOptionalTerms) {

@@ -291,7 +291,7 @@ TEST_F(NinePatchColors, AShortOrMissingManagedArrayChangesNothingAndThrows) {
 
     // 63 floats, all of them 0.5: a partial copy would show as 0.5 in the first vertices.
     setColorsFromJava(patch, managedArray(std::vector<float>(63, 0.5f)));
-    EXPECT_NE(testsupport::takePendingException(env).find("ArrayIndexOutOfBoundsException"),
+    EXPECT_NE(testsupport::takePendingException(env).find("IllegalArgumentException"),
               std::string::npos);
     setColorsFromJava(patch, nullptr);
     EXPECT_NE(testsupport::takePendingException(env).find("NullPointerException"),

@@ -85,7 +85,7 @@ TEST(ModifierTransformFlags, UniformScaleAndMode) {
     EXPECT_EQ(modifier.getOwner(), nullptr);
 }
 
-// A short array leaves ArrayIndexOutOfBoundsException pending and the node untouched.
+// A short array leaves IllegalArgumentException pending and the node untouched.
 TEST(LocalTransformArrays, ShortArrayChangesNothing) {
     JNIEnv* env = testsupport::jniEnv();
     const float two[2] = {5, 5};
@@ -95,9 +95,8 @@ TEST(LocalTransformArrays, ShortArrayChangesNothing) {
     Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setLocalTransformImpl(
         env, nullptr, toHandle(&node), floatArray(env, identity, 9), floatArray(env, two, 2),
         floatArray(env, two, 2));
-    EXPECT_EQ(
-        testsupport::takePendingException(env).rfind("java.lang.ArrayIndexOutOfBoundsException", 0),
-        0u);
+    EXPECT_EQ(testsupport::takePendingException(env).rfind("java.lang.IllegalArgumentException", 0),
+              0u);
     EXPECT_FALSE(node.isDirty());
     EXPECT_EQ(node.getLocalTransform()->flags, 0u);
 }

@@ -403,20 +403,23 @@ TEST_F(CustomUniformsGLTest, NativesCopyTheFirstCountValuesAndRefuseCountsPastTh
     EXPECT_TRUE(near(Values{7, 8, 9}, read("u_I3")));
     EXPECT_TRUE(near(Values{1, 2, 3, 4}, read("u_M2")));
 
+    // A count past the array, or no array, is the caller's fault: an exception, no record.
     LogCapture log;
     SHADER_JNI(setUniformfImpl)(env, nullptr, handle, f2, 6, floats, JNI_FALSE);
+    EXPECT_EQ(testsupport::takePendingException(env),
+              "java.lang.IllegalArgumentException: array of 5 elements where 6 are needed");
     SHADER_JNI(setUniformiImpl)(env, nullptr, handle, i3, 4, ints);
+    EXPECT_EQ(testsupport::takePendingException(env),
+              "java.lang.IllegalArgumentException: array of 3 elements where 4 are needed");
     SHADER_JNI(setUniformiImpl)(env, nullptr, handle, i3, 1, nullptr);
+    EXPECT_EQ(testsupport::takePendingException(env),
+              "java.lang.NullPointerException: array is null");
     SHADER_JNI(setUniformfImpl)(env, nullptr, handle, nullptr, 1, floats, JNI_FALSE);
     SHADER_JNI(clearUniformImpl)(env, nullptr, handle, nullptr);
-    EXPECT_EQ(shaderLines(log),
-              (std::vector<std::string>{
-                  "setUniformf: count 6 exceeds the 5 values given for uniform u_F2, ignored",
-                  "setUniformi: count 4 exceeds the 3 values given for uniform u_I3, ignored",
-                  "setUniformi: count 1 exceeds the 0 values given for uniform u_I3, ignored",
-                  "setUniformf: no uniform name, ignored",
-                  "clearUniform: no uniform name, ignored",
-              }));
+    EXPECT_EQ(shaderLines(log), (std::vector<std::string>{
+                                    "setUniformf: no uniform name, ignored",
+                                    "clearUniform: no uniform name, ignored",
+                                }));
     EXPECT_EQ(testsupport::takePendingException(env), "");
     EXPECT_EQ(shader->customUniforms.at("u_F2").count, 2);
 

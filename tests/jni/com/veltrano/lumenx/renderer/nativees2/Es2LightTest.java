@@ -136,16 +136,16 @@ class Es2LightTest {
         float[] world = matrix(IDENTITY3, vec(1, 2, 3), ONE3);
         light.setWorldTransform(world);
 
-        assertThrows(ArrayIndexOutOfBoundsException.class,
+        assertThrows(IllegalArgumentException.class,
                 () -> light.setWorldTransform(new float[15]));
         assertWorld(world, light);
 
         float[] two = {-7, -7};
-        assertThrows(ArrayIndexOutOfBoundsException.class, () -> light.getColor(two));
-        assertThrows(ArrayIndexOutOfBoundsException.class, () -> light.getDirection(two));
-        assertThrows(ArrayIndexOutOfBoundsException.class, () -> light.getAmbientColor(two));
-        assertThrows(ArrayIndexOutOfBoundsException.class, () -> light.getAttenuation(two));
-        assertThrows(ArrayIndexOutOfBoundsException.class,
+        assertThrows(IllegalArgumentException.class, () -> light.getColor(two));
+        assertThrows(IllegalArgumentException.class, () -> light.getDirection(two));
+        assertThrows(IllegalArgumentException.class, () -> light.getAmbientColor(two));
+        assertThrows(IllegalArgumentException.class, () -> light.getAttenuation(two));
+        assertThrows(IllegalArgumentException.class,
                 () -> light.getFalloff(new float[1]));
         assertArrayEquals(new float[] {-7, -7}, two, 0f);
     }

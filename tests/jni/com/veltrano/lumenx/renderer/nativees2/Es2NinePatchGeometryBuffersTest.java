@@ -81,7 +81,7 @@ class Es2NinePatchGeometryBuffersTest {
                 new Es2NinePatchGeometryBuffers(1, 1, 4, 4, 0, 0, 1, 1);
         panel.setLive(true);
         float[] shortArray = new float[Es2NinePatchGeometryBuffers.COLOR_ARRAY_LENGTH - 1];
-        assertThrows(ArrayIndexOutOfBoundsException.class, () -> panel.setColorArray(shortArray));
+        assertThrows(IllegalArgumentException.class, () -> panel.setColorArray(shortArray));
         assertThrows(NullPointerException.class, () -> panel.setColorArray(null));
         panel.setColorArray(new float[Es2NinePatchGeometryBuffers.COLOR_ARRAY_LENGTH]);
         assertEquals(0, HeadlessGl.getError());

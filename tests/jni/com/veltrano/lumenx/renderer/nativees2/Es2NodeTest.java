@@ -221,7 +221,7 @@ class Es2NodeTest {
     void shortArrayIsRefusedWithoutChangingTheNode() {
         CountingNode n = node();
         n.setLocalTransform(IDENTITY3, vec(1, 0, 0), ONE3);
-        assertThrows(ArrayIndexOutOfBoundsException.class,
+        assertThrows(IllegalArgumentException.class,
                 () -> n.setLocalTransform(new float[4], vec(5, 5, 5), ONE3));
         n.computeTransform();
         assertWorld(matrix(IDENTITY3, vec(1, 0, 0), ONE3), n);

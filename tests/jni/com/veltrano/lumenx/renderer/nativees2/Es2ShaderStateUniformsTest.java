@@ -1,6 +1,7 @@
 package com.veltrano.lumenx.renderer.nativees2;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 
 import com.veltrano.lumenx.android.renderer.Es2ActivityNativeRenderTarget;
 import com.veltrano.lumenx.testing.HeadlessGl;
@@ -14,8 +15,8 @@ import org.junit.jupiter.api.Test;
  * Custom uniforms set from Java reach the pixels of a real draw: a quad covering the surface
  * with a custom program whose colour is made of a vec4, a mat2 and an int uniform. Covers the
  * three natives' argument order and types, changed values, a cleared uniform keeping its last
- * value, and bad input (counts past the array, a null name, null arrays) refused without an
- * exception and without disturbing what is sent.
+ * value, and bad input refused without disturbing what is sent: counts past the array and
+ * null arrays with an exception, a null name with a log line.
  */
 class Es2ShaderStateUniformsTest {
     private static final String VERTEX =
@@ -138,10 +139,12 @@ class Es2ShaderStateUniformsTest {
         mShader.setUniformf("u_Swizzle", 4, new float[] {1, 0, 0, 1}, true);
         mShader.setUniformi("u_On", 1, new int[] {1});
 
-        mShader.setUniformf("u_Color", 5, new float[] {1, 1, 1, 1}, false);
-        mShader.setUniformf("u_Color", 1, null, false);
-        mShader.setUniformi("u_On", 2, new int[] {0});
-        mShader.setUniformi("u_On", 1, null);
+        assertThrows(IllegalArgumentException.class,
+                () -> mShader.setUniformf("u_Color", 5, new float[] {1, 1, 1, 1}, false));
+        assertThrows(NullPointerException.class, () -> mShader.setUniformf("u_Color", 1, null, false));
+        assertThrows(IllegalArgumentException.class,
+                () -> mShader.setUniformi("u_On", 2, new int[] {0}));
+        assertThrows(NullPointerException.class, () -> mShader.setUniformi("u_On", 1, null));
         mShader.setUniformf(null, 4, new float[] {1, 1, 1, 1}, false);
         mShader.setUniformi(null, 1, new int[] {0});
         mShader.clearUniform(null);

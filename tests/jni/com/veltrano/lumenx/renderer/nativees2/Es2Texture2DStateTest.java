@@ -47,12 +47,12 @@ class Es2Texture2DStateTest {
     void shortArraysThrowAndLeaveTheTransform() {
         float[] scale = {2, 2, 1};
         mState.setUvTransform(new float[] {1, 0, 0, 0, 1, 0, 0, 0, 1}, new float[3], scale);
-        assertThrows(ArrayIndexOutOfBoundsException.class,
+        assertThrows(IllegalArgumentException.class,
                 () -> mState.setUvTransform(new float[9], new float[2], new float[3]));
         float[] r = new float[9], t = new float[3], s = new float[3];
         mState.getUvTransform(r, t, s);
         assertArrayEquals(scale, s, 0f);
-        assertThrows(ArrayIndexOutOfBoundsException.class,
+        assertThrows(IllegalArgumentException.class,
                 () -> mState.getUvTransform(new float[9], new float[3], new float[1]));
     }
 }
