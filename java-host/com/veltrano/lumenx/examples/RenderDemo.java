@@ -20,22 +20,36 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Iterator;
 import java.util.List;
 import java.util.Locale;
 import java.util.concurrent.TimeUnit;
+import javax.imageio.IIOImage;
 import javax.imageio.ImageIO;
+import javax.imageio.ImageTypeSpecifier;
+import javax.imageio.ImageWriter;
+import javax.imageio.metadata.IIOMetadata;
+import javax.imageio.metadata.IIOMetadataNode;
+import javax.imageio.stream.ImageOutputStream;
 
 /**
  * Renders a POD scene headless into PNG images, through the library's JNI peers only.
  *
  * <pre>
  * RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]
+ *            [--gif FILE] [--view AZIMUTH,ELEVATION]
  * </pre>
  *
  * One PNG per frame (frame 0 by default, 640x480, into out/), with a progress line each:
  * {@code NAME.png} for a single frame, {@code NAME-NNNN.png} for a range, NAME being the
  * file's name without extension. Textures are looked for beside the file (the name given, then
  * the same stem with .ktx, then .png); a texture that cannot be read is drawn white.
+ *
+ * <p>{@code --gif FILE} writes the frames (the range given, else the whole animation) into one
+ * looping animated GIF at 30 frames a second instead of PNG images. {@code --view A,E} turns
+ * the demo's own camera, for a file without one, round the scene's centre: azimuth A degrees
+ * (0 looks from +z, 90 from +x) and elevation E (-89 to 89); without it the view is the usual
+ * one, from the front and a little above.
  *
  * <p>Without a file it renders the built-in default scene, which the tool
  * write_default_scene writes at run time (the file named by -Dlumenx.defaultScene when given,
@@ -53,7 +67,8 @@ public final class RenderDemo implements AutoCloseable {
     static final int MAX_SCENE_BYTES = 256 << 20;
 
     static final String USAGE =
-            "usage: RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]";
+            "usage: RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]"
+            + " [--gif FILE] [--view AZIMUTH,ELEVATION]";
 
     /** Parsed command line. */
     static final class Options {
@@ -64,6 +79,8 @@ public final class RenderDemo implements AutoCloseable {
         int width = 640;
         int height = 480;
         Path out = Paths.get("out");
+        Path gif;  // null: PNG images
+        float[] view;  // null: the usual view
         boolean help;
 
         static Options parse(String[] args) {
@@ -109,6 +126,19 @@ public final class RenderDemo implements AutoCloseable {
                     case "--out":
                         o.out = Paths.get(value(args, ++i, a));
                         break;
+                    case "--gif":
+                        o.gif = Paths.get(value(args, ++i, a));
+                        break;
+                    case "--view": {
+                        String value = value(args, ++i, a);
+                        String[] ae = value.split(",", -1);
+                        if (ae.length != 2) throw bad("--view takes AZIMUTH,ELEVATION, not " + value);
+                        o.view = new float[] {degrees(ae[0], a), degrees(ae[1], a)};
+                        if (Math.abs(o.view[1]) > 89) {
+                            throw bad("--view: elevation " + ae[1] + " is outside -89..89");
+                        }
+                        break;
+                    }
                     case "-h":
                     case "--help":
                         o.help = true;
@@ -129,6 +159,16 @@ public final class RenderDemo implements AutoCloseable {
         private static String value(String[] args, int i, String option) {
             if (i >= args.length) throw bad(option + " needs a value");
             return args[i];
+        }
+
+        private static float degrees(String s, String option) {
+            try {
+                float v = Float.parseFloat(s.trim());
+                if (!Float.isFinite(v)) throw new NumberFormatException();
+                return v;
+            } catch (NumberFormatException e) {
+                throw bad(option + ": '" + s + "' is not a number of degrees");
+            }
         }
 
         private static int number(String s, String option) {
@@ -155,6 +195,15 @@ public final class RenderDemo implements AutoCloseable {
      * @param workDirectory where the default scene is written and the shader cache kept
      */
     RenderDemo(Path sceneFile, int width, int height, Path workDirectory)
+            throws IOException, DemoException {
+        this(sceneFile, width, height, workDirectory, null);
+    }
+
+    /**
+     * @param view azimuth and elevation (degrees) of the demo's own camera for a file without
+     *     a camera; null for the usual view
+     */
+    RenderDemo(Path sceneFile, int width, int height, Path workDirectory, float[] view)
             throws IOException, DemoException {
         Path file = sceneFile != null ? sceneFile : defaultScene(workDirectory);
         byte[] bytes = readScene(file);
@@ -185,7 +234,8 @@ public final class RenderDemo implements AutoCloseable {
             // Building the shaders may report how the driver is used: held back as well.
             NativeLog.startCapture();
             try {
-                scene = new RenderDemoScene(loader, directory, width, height, renderManager, cache);
+                scene = new RenderDemoScene(
+                        loader, directory, width, height, renderManager, cache, view);
                 mOverlay = sceneFile == null ? new RenderDemoOverlay(scene) : null;
             } finally {
                 held.addAll(Arrays.asList(NativeLog.stopCapture()));
@@ -227,6 +277,16 @@ public final class RenderDemo implements AutoCloseable {
     /** Window coordinates (origin top left) and depth of a world point, or null. */
     float[] project(float x, float y, float z) {
         return mScene.project(x, y, z);
+    }
+
+    /** The point the demo's own camera looks at; null for a file with its own camera. */
+    float[] viewCentre() {
+        return mScene.viewCentre();
+    }
+
+    /** The camera's view matrix (column-major), as the last frame left it. */
+    float[] viewMatrix() {
+        return mScene.viewMatrix();
     }
 
     /** Shapes the scene's bins drew in the last frame, and how many they hold. */
@@ -271,7 +331,7 @@ public final class RenderDemo implements AutoCloseable {
         }
         try {
             Files.createDirectories(o.out);
-            try (RenderDemo demo = new RenderDemo(o.scene, o.width, o.height, o.out)) {
+            try (RenderDemo demo = new RenderDemo(o.scene, o.width, o.height, o.out, o.view)) {
                 demo.renderFrames(o, out);
             }
             return 0;
@@ -292,6 +352,8 @@ public final class RenderDemo implements AutoCloseable {
     private void renderFrames(Options o, PrintStream out) throws IOException, DemoException {
         int frames = frameCount();
         int lastValid = Math.max(frames - 1, 0);
+        // An animated picture without a range shows the whole animation.
+        if (o.gif != null && !o.range && o.first == 0 && o.last == 0) o.last = lastValid;
         if (o.last > lastValid) {
             throw new DemoException(frames == 0
                     ? "the scene is not animated: frame 0 is its only frame"
@@ -302,19 +364,98 @@ public final class RenderDemo implements AutoCloseable {
         for (String name : mScene.missingTextures()) {
             out.println("texture " + name + " not found beside the scene: drawn white");
         }
+        if (o.view != null && mScene.viewCentre() == null) {
+            out.println("the scene has its own camera: --view is not used");
+        }
         String stem = o.scene == null ? "demo" : stemOf(o.scene);
         int count = o.last - o.first + 1;
-        for (int frame = o.first; frame <= o.last; frame++) {
-            long start = System.nanoTime();
-            BufferedImage image = render(frame);
-            Path file = o.out.resolve(o.range
-                    ? String.format(Locale.ROOT, "%s-%04d.png", stem, frame) : stem + ".png");
-            if (!ImageIO.write(image, "png", file.toFile())) {
-                throw new IOException(file + ": no PNG writer");
+        try (GifSequence gif = o.gif != null ? new GifSequence(o.gif, GIF_DELAY_CS) : null) {
+            for (int frame = o.first; frame <= o.last; frame++) {
+                long start = System.nanoTime();
+                BufferedImage image = render(frame);
+                Path file = o.gif;
+                if (gif != null) {
+                    gif.add(image);
+                } else {
+                    file = o.out.resolve(o.range
+                            ? String.format(Locale.ROOT, "%s-%04d.png", stem, frame)
+                            : stem + ".png");
+                    if (!ImageIO.write(image, "png", file.toFile())) {
+                        throw new IOException(file + ": no PNG writer");
+                    }
+                }
+                out.printf(Locale.ROOT, "frame %d (%d/%d) -> %s: %d of %d shapes drawn, %d ms%n",
+                        frame, frame - o.first + 1, count, file, drawnShapes(), totalShapes(),
+                        TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - start));
             }
-            out.printf(Locale.ROOT, "frame %d (%d/%d) -> %s: %d of %d shapes drawn, %d ms%n",
-                    frame, frame - o.first + 1, count, file, drawnShapes(), totalShapes(),
-                    TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - start));
+        }
+    }
+
+    /** 30 frames a second, as near as GIF's hundredths of a second come. */
+    static final int GIF_DELAY_CS = 3;
+
+    /** An animated GIF written frame by frame, looping for ever. */
+    static final class GifSequence implements AutoCloseable {
+        private final ImageWriter mWriter;
+        private final ImageOutputStream mStream;
+        private final int mDelay;
+        private boolean mFirst = true;
+
+        GifSequence(Path file, int delayCentiseconds) throws IOException {
+            Iterator<ImageWriter> writers = ImageIO.getImageWritersByFormatName("gif");
+            if (!writers.hasNext()) throw new IOException(file + ": no GIF writer");
+            Files.deleteIfExists(file);
+            mStream = ImageIO.createImageOutputStream(file.toFile());
+            if (mStream == null) throw new IOException(file + ": cannot be written");
+            mWriter = writers.next();
+            mWriter.setOutput(mStream);
+            mWriter.prepareWriteSequence(null);
+            mDelay = delayCentiseconds;
+        }
+
+        void add(BufferedImage image) throws IOException {
+            IIOMetadata metadata = mWriter.getDefaultImageMetadata(
+                    ImageTypeSpecifier.createFromRenderedImage(image), null);
+            String format = metadata.getNativeMetadataFormatName();
+            IIOMetadataNode root = (IIOMetadataNode) metadata.getAsTree(format);
+            IIOMetadataNode control = child(root, "GraphicControlExtension");
+            control.setAttribute("disposalMethod", "none");
+            control.setAttribute("userInputFlag", "FALSE");
+            control.setAttribute("transparentColorFlag", "FALSE");
+            control.setAttribute("transparentColorIndex", "0");
+            control.setAttribute("delayTime", Integer.toString(mDelay));
+            if (mFirst) {
+                // The NETSCAPE2.0 extension with a loop count of 0: play for ever.
+                IIOMetadataNode loop = new IIOMetadataNode("ApplicationExtension");
+                loop.setAttribute("applicationID", "NETSCAPE");
+                loop.setAttribute("authenticationCode", "2.0");
+                loop.setUserObject(new byte[] {1, 0, 0});
+                child(root, "ApplicationExtensions").appendChild(loop);
+                mFirst = false;
+            }
+            metadata.setFromTree(format, root);
+            mWriter.writeToSequence(new IIOImage(image, null, metadata), null);
+        }
+
+        private static IIOMetadataNode child(IIOMetadataNode parent, String name) {
+            for (int i = 0; i < parent.getLength(); i++) {
+                if (parent.item(i).getNodeName().equals(name)) {
+                    return (IIOMetadataNode) parent.item(i);
+                }
+            }
+            IIOMetadataNode node = new IIOMetadataNode(name);
+            parent.appendChild(node);
+            return node;
+        }
+
+        @Override
+        public void close() throws IOException {
+            try {
+                mWriter.endWriteSequence();
+            } finally {
+                mStream.close();
+                mWriter.dispose();
+            }
         }
     }
 

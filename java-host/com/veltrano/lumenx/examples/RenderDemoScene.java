@@ -89,6 +89,8 @@ final class RenderDemoScene {
     private final Texture mWhite;
     private final Map<Integer, Texture> mTextures = new HashMap<>();
     private final List<String> mMissingTextures = new ArrayList<>();
+    private final float[] mView;
+    private float[] mViewCentre;
     private final Map<Integer, Es2MaterialState> mMaterials = new HashMap<>();
     private final Map<Integer, Es2BlendState> mBlends = new HashMap<>();
     private final Map<Integer, Es2InterleavedGeometryBuffers> mGeometry = new HashMap<>();
@@ -123,8 +125,14 @@ final class RenderDemoScene {
         return loader;
     }
 
+    /**
+     * @param view azimuth and elevation in degrees of the demo's own camera round the scene's
+     *     centre, for a file without a camera; null for the usual view (front, a little above)
+     */
     RenderDemoScene(PodLoader loader, Path sceneDirectory, int width, int height,
-            Es2RenderManager renderManager, Path shaderCache) throws DemoException {
+            Es2RenderManager renderManager, Path shaderCache, float[] view)
+            throws DemoException {
+        mView = view;
         this.renderManager = renderManager;
         this.width = width;
         this.height = height;
@@ -395,6 +403,14 @@ final class RenderDemoScene {
                 * Math.min(width, height) / Math.max(width, height));
         float distance = radius / (float) Math.sin(shorter);
         float[] eye = {centre[0], centre[1] + distance * 0.3f, centre[2] + distance * 0.95f};
+        if (mView != null) {
+            // Azimuth 0 looks from +z, 90 from +x; elevation from above.
+            double azimuth = Math.toRadians(mView[0]), elevation = Math.toRadians(mView[1]);
+            eye[0] = centre[0] + distance * (float) (Math.sin(azimuth) * Math.cos(elevation));
+            eye[1] = centre[1] + distance * (float) Math.sin(elevation);
+            eye[2] = centre[2] + distance * (float) (Math.cos(azimuth) * Math.cos(elevation));
+        }
+        mViewCentre = centre;
         float[] view = RenderDemoSupport.lookAt(eye, centre, new float[] {0, 1, 0});
         mNear = Math.max(distance - radius * 1.5f, distance * 0.01f);
         mCamera.setFrustum(mNear, distance + radius * 1.5f, mFieldOfView);
@@ -416,6 +432,11 @@ final class RenderDemoScene {
             skinned.getValue().setUniformf("u_WorldInverse", 16,
                     RenderDemoSupport.inverseAffine(world), true);
         }
+    }
+
+    /** The point the demo's own camera looks at; null for a file with a camera. */
+    float[] viewCentre() {
+        return mViewCentre == null ? null : mViewCentre.clone();
     }
 
     /** The camera's view matrix, as the last transform computation left it. */

@@ -391,6 +391,110 @@ class RenderDemoTest {
         }
     }
 
+    // ---------------------------------------------------------------- animated pictures, views
+
+    @Test
+    void gifHoldsEveryFrameOfTheRangeAndLoopsAtThirtyFramesASecond() throws Exception {
+        Path out = sWork.resolve("gif-run");
+        Path gif = out.resolve("range.gif");
+        Files.createDirectories(out);
+        java.io.ByteArrayOutputStream printed = new java.io.ByteArrayOutputStream();
+        java.io.ByteArrayOutputStream errors = new java.io.ByteArrayOutputStream();
+        int status = RenderDemo.run(new String[] {"--frames", "3-6", "--size", "48x36", "--out",
+                out.toString(), "--gif", gif.toString(), "--view", "30,10"},
+                new java.io.PrintStream(printed, true, StandardCharsets.UTF_8),
+                new java.io.PrintStream(errors, true, StandardCharsets.UTF_8));
+        String text = printed.toString(StandardCharsets.UTF_8);
+        assertEquals(0, status, text + errors.toString(StandardCharsets.UTF_8));
+        // The default scene has its own camera: the view option is said to be unused.
+        assertTrue(text.contains("the scene has its own camera: --view is not used\n"), text);
+        for (int frame = 3; frame <= 6; frame++) {
+            String line = "frame " + frame + " (" + (frame - 2) + "/4) -> " + gif + ": ";
+            assertTrue(text.contains(line), line + " in " + text);
+        }
+        try (Stream<Path> files = Files.list(out)) {
+            assertEquals(List.of(gif), files.filter(f -> !Files.isDirectory(f))
+                    .collect(Collectors.toList()), "only the GIF is written");
+        }
+        javax.imageio.ImageReader reader =
+                javax.imageio.ImageIO.getImageReadersByFormatName("gif").next();
+        try (javax.imageio.stream.ImageInputStream in =
+                        javax.imageio.ImageIO.createImageInputStream(gif.toFile())) {
+            reader.setInput(in);
+            assertEquals(4, reader.getNumImages(true));
+            for (int i = 0; i < 4; i++) {
+                org.w3c.dom.Node root = reader.getImageMetadata(i).getAsTree(
+                        "javax_imageio_gif_image_1.0");
+                String delay = null;
+                boolean loops = false;
+                for (org.w3c.dom.Node n = root.getFirstChild(); n != null; n = n.getNextSibling()) {
+                    if (n.getNodeName().equals("GraphicControlExtension")) {
+                        delay = n.getAttributes().getNamedItem("delayTime").getNodeValue();
+                    }
+                    if (n.getNodeName().equals("ApplicationExtensions")) {
+                        org.w3c.dom.Node app = n.getFirstChild();
+                        loops = app.getAttributes().getNamedItem("applicationID").getNodeValue()
+                                .equals("NETSCAPE");
+                    }
+                }
+                assertEquals("3", delay, "frame " + i + " delay (hundredths of a second)");
+                assertEquals(i == 0, loops, "frame " + i + " loop extension");
+            }
+            BufferedImage first = reader.read(0);
+            BufferedImage last = reader.read(3);
+            assertEquals(48, first.getWidth());
+            assertEquals(36, first.getHeight());
+            int differing = 0;
+            for (int y = 0; y < 36; y++) {
+                for (int x = 0; x < 48; x++) {
+                    if (first.getRGB(x, y) != last.getRGB(x, y)) differing++;
+                }
+            }
+            assertTrue(differing > 10, "the animation moves between frames 3 and 6: " + differing);
+        }
+    }
+
+    /** The eye of a view matrix (rotation R, translation t): -R^T t. */
+    private static float[] eyeOf(float[] v) {
+        float[] eye = new float[3];
+        for (int i = 0; i < 3; i++) {
+            eye[i] = -(v[4 * i] * v[12] + v[4 * i + 1] * v[13] + v[4 * i + 2] * v[14]);
+        }
+        return eye;
+    }
+
+    @Test
+    void viewTurnsTheDemosOwnCameraRoundTheSceneCentre() throws Exception {
+        Path car = realFolder().resolve("car1.pod");
+        assumeTrue(Files.isRegularFile(car), "no " + car);
+        // {azimuth, elevation} and the direction from the centre to the eye; null: no option,
+        // the usual view from the front and a little above, (0, 0.3, 0.95).
+        float[][] views = {null, {0, 0}, {90, 0}, {180, 30}, {-45, -20}};
+        for (float[] view : views) {
+            try (RenderDemo demo = new RenderDemo(car, 64, 48, sWork, view)) {
+                demo.render(0);
+                float[] centre = demo.viewCentre();
+                assertNotNull(centre);
+                float[] eye = eyeOf(demo.viewMatrix());
+                float[] d = {eye[0] - centre[0], eye[1] - centre[1], eye[2] - centre[2]};
+                double length = Math.sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                double[] want;
+                if (view == null) {
+                    double n = Math.sqrt(0.3 * 0.3 + 0.95 * 0.95);
+                    want = new double[] {0, 0.3 / n, 0.95 / n};
+                } else {
+                    double a = Math.toRadians(view[0]), e = Math.toRadians(view[1]);
+                    want = new double[] {Math.sin(a) * Math.cos(e), Math.sin(e),
+                            Math.cos(a) * Math.cos(e)};
+                }
+                for (int k = 0; k < 3; k++) {
+                    assertEquals(want[k], d[k] / length, 1e-4,
+                            Arrays.toString(view) + " eye direction " + k);
+                }
+            }
+        }
+    }
+
     /** Models of Debian's assimp-testmodels that pod-convert turns into POD files. */
     private static final String[] CONVERTED = {"glTF2/simple_skin/simple_skin.gltf",
             "glTF2/BoxTextured-glTF/BoxTextured.gltf", "glTF2/cameras/Cameras.gltf",
