@@ -453,6 +453,9 @@ TEST_F(Frame, QuadCornersFromPackedArgbReachThePixels) {
     const Rgb bl = unpacked(bottomLeft), br = unpacked(bottomRight), tr = unpacked(topRight),
               tl = unpacked(topLeft);
     const int probes[][2] = {{18, 18}, {45, 18}, {18, 45}, {45, 45}, {31, 31}, {40, 24}, {24, 40}};
+    // Within 2 of 255: the interpolated colour is quantised to 8 bits, and a rasterizer may round
+    // the interpolation and the conversion its own way (llvmpipe, softpipe and a strict ES 2.0
+    // context all come within 0.5).
     for (const auto& probe : probes) {
         const double s = (probe[0] + 0.5 - 16) / 32.0;
         const double t = (probe[1] + 0.5 - 16) / 32.0;

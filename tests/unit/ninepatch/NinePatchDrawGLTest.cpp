@@ -85,6 +85,8 @@ Rgba readPixel(int x, int y) {
 
 void expectPixel(int x, int y, const Rgba& want, const std::string& why) {
     const Rgba got = readPixel(x, y);
+    // 2.5 of 255: colours and blends are quantised to 8 bits, rounded by each rasterizer its own
+    // way (llvmpipe and softpipe both come within 0.5 of 255).
     const double tolerance = 2.5 / 255;
     EXPECT_NEAR(got.r, want.r, tolerance) << why << " at " << x << "," << y;
     EXPECT_NEAR(got.g, want.g, tolerance) << why << " at " << x << "," << y;

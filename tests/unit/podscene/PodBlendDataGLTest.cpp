@@ -234,6 +234,8 @@ TEST_F(PodBlendDrawGLTest, ARepairedMaterialDrawsBesideAValidOne) {
     };
     const std::array<int, 3> left = pixel(16, 32), right = pixel(48, 32);
     const std::array<int, 3> wantLeft = {255, 128, 64}, wantRight = {255, 128 + 64, 64 + 64};
+    // Within 2: the blend adds two values each rounded to 8 bits first; softpipe lands 1 off the
+    // sum where llvmpipe is exact.
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(left[i], wantLeft[i], 2) << "left, channel " << i;
         EXPECT_NEAR(right[i], wantRight[i], 2) << "right, channel " << i;

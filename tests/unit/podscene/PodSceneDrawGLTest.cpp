@@ -113,6 +113,7 @@ TEST_F(PodSceneDrawGLTest, TheQuadMovesWithItsKeysInTheFilesCamera) {
     // The unlit, untextured shader draws the vertex colour (1, 0.5, 0.25) times a white material.
     // A 90 degree view spans 4 units at the quad's depth of 2: 16 pixels a unit, so the quad
     // covers pixels 16..47 at frame 0 and 32..63 at frame 1.
+    // Within 2: 0.5 and 0.25 are 127.5 and 63.75 of 255, which a driver may round either way.
     const Pixel colour = {255, 128, 64};
     auto expectPixel = [](Pixel got, Pixel want, int x) {
         EXPECT_NEAR(got.r, want.r, 2) << "x " << x;

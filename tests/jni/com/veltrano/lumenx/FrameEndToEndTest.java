@@ -241,6 +241,11 @@ class FrameEndToEndTest {
                 | ((frame[i + 1] & 0xff) << 8) | (frame[i + 2] & 0xff);
     }
 
+    /**
+     * Tolerance in 8-bit levels: colours interpolated across a triangle or blended are quantised
+     * and rounded by each rasterizer its own way (llvmpipe and softpipe both come within 0.5);
+     * the callers allow 1 for one rounding, 2 or 3 where interpolation and blending add up.
+     */
     private static void assertRgb(double r, double g, double b, int argb, double tolerance,
             String where) {
         assertEquals(r, (argb >> 16) & 0xff, tolerance, where + " red");

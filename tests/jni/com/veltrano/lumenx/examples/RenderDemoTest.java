@@ -134,6 +134,9 @@ class RenderDemoTest {
 
     @Test
     void thePictureHoldsTheColoursTheScenePlacesWhereItPlacesThem() {
+        // Tolerances in 8-bit levels: 1 for a clear colour (one conversion), 3 where blends and
+        // the 2x2 averaging each round once more, in the rasterizer's own way (llvmpipe and
+        // softpipe both come within 1).
         // Nothing is drawn at the top centre: the file's background colour.
         assertColor(sBackground, rgb(sFrame0, 0.5f, 0.03f), 1, "background");
 
