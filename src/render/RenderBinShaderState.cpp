@@ -12,14 +12,41 @@ namespace {
 
 // The shader state's identity as the sort key; no state sorts first. The full address is
 // compared: cut to 32 bits on a 64-bit process, two states could share a key and interleave.
-uintptr_t shaderKey(const RBSSShapeHolder& holder) {
-    return reinterpret_cast<uintptr_t>(holder.shape->getState(STATE_SHADER, sShaderPass));
+uintptr_t shaderKey(const Shape3D* shape) {
+    return reinterpret_cast<uintptr_t>(shape->getState(STATE_SHADER, sShaderPass));
+}
+
+// How many shapes ahead the loops ask for the state array of the shape they will reach (and
+// twice as far ahead for the shape itself): enough to cover a memory access with the work of
+// the shapes in between.
+constexpr size_t kPrefetchAhead = 4;
+
+// Below this length a run is put in order by insertion before the merging starts.
+constexpr size_t kInsertionRun = 16;
+
+void insertionSort(RBSSShapeHolder* first, RBSSShapeHolder* last) {
+    for (RBSSShapeHolder* i = first + 1; i < last; ++i) {
+        const RBSSShapeHolder moving = *i;
+        RBSSShapeHolder* j = i;
+        // Strictly greater only: equal keys keep their order.
+        for (; j > first && (j - 1)->key > moving.key; --j) *j = *(j - 1);
+        *j = moving;
+    }
+}
+
+// Merges the sorted runs [lo, mid) and [mid, hi) of in into out; on equal keys the left one
+// goes first.
+void mergeRuns(const RBSSShapeHolder* in, size_t lo, size_t mid, size_t hi, RBSSShapeHolder* out) {
+    size_t i = lo, j = mid, k = lo;
+    while (i < mid && j < hi) out[k++] = in[j].key < in[i].key ? in[j++] : in[i++];
+    while (i < mid) out[k++] = in[i++];
+    while (j < hi) out[k++] = in[j++];
 }
 
 }  // namespace
 
 bool ShaderSort(const RBSSShapeHolder& a, const RBSSShapeHolder& b) {
-    return shaderKey(a) < shaderKey(b);
+    return shaderKey(a.shape) < shaderKey(b.shape);
 }
 
 void RenderBinShaderState::removeShape3D(Shape3D* shape) {
@@ -28,17 +55,51 @@ void RenderBinShaderState::removeShape3D(Shape3D* shape) {
 
 void RenderBinShaderState::sort(Camera* camera) {
     sShaderPass = mPass;
-    for (RBSSShapeHolder& holder : mShapes) {
-        const bool inFrustum = holder.shape->inFrustum(camera) != 0;
-        holder.visible = inFrustum && holder.shape->isVisible();
+    const size_t n = mShapes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kPrefetchAhead < n) mShapes[i + 2 * kPrefetchAhead].shape->prefetchForCulling();
+        if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(mPass);
+        RBSSShapeHolder& holder = mShapes[i];
+        Shape3D* shape = holder.shape;
+        holder.visible = shape->inFrustum(camera) != 0 && shape->isVisible();
+        holder.key = shaderKey(shape);
     }
-    std::stable_sort(mShapes.begin(), mShapes.end(), ShaderSort);
+    sortByKey();
+}
+
+void RenderBinShaderState::sortByKey() {
+    const size_t n = mShapes.size();
+    auto outOfOrder = [](const RBSSShapeHolder& a, const RBSSShapeHolder& b) {
+        return b.key < a.key;
+    };
+    if (std::adjacent_find(mShapes.begin(), mShapes.end(), outOfOrder) == mShapes.end()) return;
+
+    RBSSShapeHolder* data = mShapes.data();
+    for (size_t lo = 0; lo < n; lo += kInsertionRun) {
+        insertionSort(data + lo, data + std::min(lo + kInsertionRun, n));
+    }
+    if (n <= kInsertionRun) return;
+    mScratch.resize(n);
+    RBSSShapeHolder* in = data;
+    RBSSShapeHolder* out = mScratch.data();
+    for (size_t width = kInsertionRun; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            mergeRuns(in, lo, mid, hi, out);
+        }
+        std::swap(in, out);
+    }
+    if (in != data) std::copy(in, in + n, data);
 }
 
 void RenderBinShaderState::draw(int pass, Camera* camera) {
     mRenderedShapeCount = 0;
     sort(camera);
-    for (RBSSShapeHolder& holder : mShapes) {
+    const size_t n = mShapes.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kPrefetchAhead < n) mShapes[i + 2 * kPrefetchAhead].shape->prefetchForDrawing();
+        if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(pass);
+        const RBSSShapeHolder& holder = mShapes[i];
         if (!holder.visible) continue;
         if (holder.shape->draw(pass, camera)) ++mRenderedShapeCount;
     }

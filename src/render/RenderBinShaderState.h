@@ -3,6 +3,7 @@
 // follows the shader states of the pass the bin was created for, whatever pass it draws.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "render/RenderBin.h"
@@ -10,6 +11,10 @@
 struct RBSSShapeHolder {
     Shape3D* shape;
     bool visible;
+    // The shape's shader state for the bin's pass as an integer, read at each draw together
+    // with the visibility: the sort compares these instead of walking every shape's state
+    // table on each comparison.
+    uintptr_t key;
 };
 
 class RenderBinShaderState : public RenderBin {
@@ -17,7 +22,7 @@ public:
     explicit RenderBinShaderState(int pass) : RenderBin(pass) {}
 
     void clear() override { mShapes.clear(); }
-    void addShape3D(Shape3D* shape) override { mShapes.push_back({shape, false}); }
+    void addShape3D(Shape3D* shape) override { mShapes.push_back({shape, false, 0}); }
     void removeShape3D(Shape3D* shape) override;
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
@@ -27,7 +32,12 @@ public:
     void sort(Camera* camera);
 
 private:
+    // The stable sort by key: nothing to do when the list is in order (the usual frame, since
+    // the order persists), otherwise merges through mScratch, which keeps its capacity.
+    void sortByKey();
+
     std::vector<RBSSShapeHolder> mShapes;
+    std::vector<RBSSShapeHolder> mScratch;
     int mRenderedShapeCount = 0;
 };
 

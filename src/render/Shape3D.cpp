@@ -28,15 +28,13 @@ vector3 xyz(const vector4& v) {
 }  // namespace
 
 Shape3D::Shape3D()
-    : mStateTable(new State**[PASS_COUNT]()),
-      mWorldBound(vector3{0, 0, 0}, 0.0f),
+    : mWorldBound(vector3{0, 0, 0}, 0.0f),
       mCachedGeometryBound(vector3{0, 0, 0}, 0.0f),
       mInverseWorldMatrix(matrix4x4::Identity()) {}
 
 Shape3D::~Shape3D() {
     RenderBin::removeFromAllBins(this);
     for (int pass = 0; pass < PASS_COUNT; ++pass) delete[] mStateTable[pass];
-    delete[] mStateTable;
 }
 
 void Shape3D::setWorldTransform(const matrix4x4& world) {
@@ -77,15 +75,6 @@ void Shape3D::setState(State* state, int slot, int pass) {
         mStateTable[pass] = new State*[STATE_COUNT]();
     }
     mStateTable[pass][slot] = state;
-}
-
-State* Shape3D::getState(StateName slot, int pass) const {
-    State** states = getStates(pass);
-    return states != nullptr && isValidSlot(slot) ? states[slot] : nullptr;
-}
-
-State** Shape3D::getStates(int pass) const {
-    return isValidPass(pass) ? mStateTable[pass] : nullptr;
 }
 
 bool Shape3D::draw(int pass, Camera* camera) {
@@ -131,7 +120,7 @@ void Shape3D::refreshWorldBound() {
     if (mGeometry == nullptr) return;
     Bound* bound = mGeometry->getBound();
     if (bound == nullptr) return;
-    if (!mBoundDirty && !(*bound != mCachedGeometryBound)) return;
+    if (!mBoundDirty && !geometryBoundChanged(*bound)) return;
     if (bound->getBoundType() == Sphere::kBoundType) {
         const Sphere& sphere = static_cast<const Sphere&>(*bound);
         mCachedGeometryBound.setPosition(sphere.getPosition());
@@ -139,6 +128,16 @@ void Shape3D::refreshWorldBound() {
     }
     mWorldBound.set(*bound, mWorldMatrix, mMaxScale);
     mBoundDirty = false;
+}
+
+// Sphere::operator!= for the sphere every geometry has, without its virtual calls: this runs
+// for every shape in every bin on every frame.
+bool Shape3D::geometryBoundChanged(const Bound& bound) const {
+    if (bound.getBoundType() != Sphere::kBoundType) return bound != mCachedGeometryBound;
+    const Sphere& s = static_cast<const Sphere&>(bound);
+    const Sphere& cached = mCachedGeometryBound;
+    return !(s.radius == cached.radius && s.center.x == cached.center.x &&
+             s.center.y == cached.center.y && s.center.z == cached.center.z);
 }
 
 Sphere& Shape3D::getWorldBound() {

@@ -29,8 +29,11 @@ public:
     void setStates(State** states, int pass);
     // Sets one slot, creating the pass's array when a state arrives for a pass without one.
     void setState(State* state, int slot, int pass);
-    State* getState(StateName slot, int pass) const;
-    State** getStates(int pass) const;
+    State* getState(StateName slot, int pass) const {
+        State** states = getStates(pass);
+        return states != nullptr && isValidSlot(slot) ? states[slot] : nullptr;
+    }
+    State** getStates(int pass) const { return isValidPass(pass) ? mStateTable[pass] : nullptr; }
 
     // Applies the pass's states through the render manager, then draws the geometry. A shape
     // whose geometry or shader state lost its GL objects with the context and has not been
@@ -62,13 +65,33 @@ public:
     static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }
 
+    // Hints for the bins, which walk thousands of shapes a frame in an order unrelated to where
+    // the shapes lie in memory. Only the cache is affected. The shape's own lines are asked for
+    // first; the pass's state array, whose address is in them, some shapes later.
+    void prefetchForCulling() const {
+        __builtin_prefetch(&mVisible);
+        __builtin_prefetch(&mGeometry);
+        __builtin_prefetch(&mCachedGeometryBound);
+        __builtin_prefetch(&mRegionMask);
+    }
+    void prefetchForDrawing() const {
+        __builtin_prefetch(&mWorldMatrix.m[0]);
+        __builtin_prefetch(&mWorldMatrix.m[15]);
+        __builtin_prefetch(&mGeometry);
+    }
+    void prefetchStates(int pass) const {
+        if (isValidPass(pass)) __builtin_prefetch(mStateTable[pass]);
+    }
+
 private:
     void refreshWorldBound();
+    bool geometryBoundChanged(const Bound& bound) const;
     // What of the shape has not been made live since a context loss, null when nothing.
     const char* lostWithContext(State** states) const;
 
     GeometryBuffers* mGeometry = nullptr;
-    State*** mStateTable;
+    // Per pass: the owned array of STATE_COUNT slots, or null.
+    State** mStateTable[PASS_COUNT] = {};
     Camera* mCurrentCamera = nullptr;
     Sphere mWorldBound;
     Sphere mCachedGeometryBound;

@@ -2,6 +2,11 @@
 // which order, what is counted, and which region masks are refreshed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+
 #include "RecordingState.h"
 #include "SceneFixture.h"
 #include "render/RenderBin.h"
@@ -196,6 +201,64 @@ TEST_F(RenderBinGLTest, DestroyedShapeLeavesEveryBin) {
                                                       : std::vector<std::string>{"kept.draw0"};
         EXPECT_EQ(draws(), expected) << kind;
         EXPECT_EQ(kept.getRegionMask(), 1) << kind;
+    }
+}
+
+// Beyond a handful of shapes the bin sorts by merging runs; the order must still be exactly the
+// stable one: by shader state, equal states in the order the list had after the previous
+// frame, with every shape's state read afresh at each draw.
+TEST_F(RenderBinGLTest, ShaderStateBinKeepsTheStableOrderAcrossFramesAndStateChanges) {
+    const struct {
+        const char* name;
+        int shapes;
+        int states;
+    } kCases[] = {
+        {"OneShape", 1, 1},
+        {"SeventeenShapesTwoStates", 17, 2},
+        {"HundredShapesSevenStates", 100, 7},
+        {"ThousandShapesOneState", 1000, 1},
+        {"ThousandShapesNineStates", 1000, 9},
+    };
+    std::mt19937 random(11);
+    for (const auto& c : kCases) {
+        std::vector<std::unique_ptr<RecordingState>> states;
+        for (int k = 0; k < c.states; ++k) {
+            states.push_back(std::make_unique<RecordingState>("st" + std::to_string(k), &journal));
+        }
+        std::vector<Shape3D*> list;
+        std::map<Shape3D*, std::string> names;
+        for (int i = 0; i < c.shapes; ++i) {
+            const std::string name = std::string(c.name) + "." + std::to_string(i);
+            Shape3D& s = withShader(shapeAt(name, 0, 0, -5), states[random() % c.states].get());
+            list.push_back(&s);
+            names[&s] = name;
+        }
+        std::shuffle(list.begin(), list.end(), random);
+        auto b = bin(RenderBin::SHADER_STATE);
+        for (Shape3D* s : list) b->addShape3D(s);
+
+        auto expectStableOrder = [&](const char* frame) {
+            std::stable_sort(list.begin(), list.end(), [](Shape3D* x, Shape3D* y) {
+                return reinterpret_cast<uintptr_t>(x->getState(STATE_SHADER, 0)) <
+                       reinterpret_cast<uintptr_t>(y->getState(STATE_SHADER, 0));
+            });
+            std::vector<std::string> expected;
+            for (Shape3D* s : list) expected.push_back(names[s] + ".draw0");
+            journal.clear();
+            b->draw(0, &camera);
+            EXPECT_EQ(draws(), expected) << c.name << " " << frame;
+        };
+        expectStableOrder("first frame");
+        expectStableOrder("second frame");
+        // A third of the shapes change their shader state between frames.
+        for (Shape3D* s : list) {
+            if (random() % 3 == 0) s->setState(states[random() % c.states].get(), STATE_SHADER, 0);
+        }
+        expectStableOrder("after state changes");
+        b.reset();
+        for (auto& state : states) renderManager->clearState(state.get());
+        shapes.clear();
+        geometries.clear();
     }
 }
 
