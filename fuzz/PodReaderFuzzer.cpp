@@ -23,6 +23,7 @@
 #include "math/Matrix4x4.h"
 #include "pod/PodLayout.h"
 #include "pod/PodModel.h"
+#include "pod/PodSceneCheck.h"
 #include "pod/PodSceneData.h"
 
 namespace {
@@ -91,17 +92,6 @@ uint32_t foldVertexChannel(const PodMeshData& mesh, const PodChannel& c) {
     return h;
 }
 
-uint32_t loadIndex(const unsigned char* p, uint64_t size) {
-    if (size == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 uint32_t checkMesh(const PodModel& model, const PodMeshData& mesh) {
     uint32_t h = 0;
     if (mesh.interleaved != nullptr && mesh.numVertices > 0) {
@@ -129,7 +119,7 @@ uint32_t checkMesh(const PodModel& model, const PodMeshData& mesh) {
             const unsigned char* p = mesh.faces.data + k * unit;
             h ^= foldBytes(p, typeSize);
             if (indexType) {
-                FUZZ_REQUIRE(loadIndex(p, typeSize) < mesh.numVertices,
+                FUZZ_REQUIRE(podLoadIndex(p, typeSize) < mesh.numVertices,
                              "an index past the vertices");
             }
         }

@@ -43,6 +43,27 @@ T* allocateZeroed(uint64_t count) {
     return count > 0 ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr;
 }
 
+// For the section kinds that keep no extents of their own while read.
+struct NoExtents {
+    bool allocate(uint64_t) { return true; }
+};
+// For the section kinds whose defaults are all zero.
+template <class T>
+void zeroIsDefault(T&) {}
+
+// The array of one section kind, made when its count block is read: count zeroed entries set
+// to the kind's defaults, and as many extents where the kind keeps them; nothing for 0.
+template <class T, class Extents>
+bool allocateSections(uint32_t count, T*& array, unsigned int& number, Extents& extents,
+                      void (*setDefaults)(T&)) {
+    if (count == 0) return true;
+    if ((array = allocateZeroed<T>(count)) == nullptr) return false;
+    if (!extents.allocate(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) setDefaults(array[i]);
+    number = count;
+    return true;
+}
+
 }  // namespace
 
 PodReader::PodReader(const unsigned char* data, size_t size, char* options,
@@ -255,7 +276,17 @@ bool PodReader::readScene(PodSceneData& scene) {
     unsigned int cameras = 0, lights = 0, meshes = 0, nodes = 0, textures = 0, materials = 0;
     bool cameraCount = false, lightCount = false, meshCount = false, nodeCount = false;
     bool textureCount = false, materialCount = false;
-    uint32_t tag, length, count;
+    uint32_t tag, length;
+    NoExtents noExtents;
+    // A second count for the same kind would drop sections already read into the first array;
+    // no well-formed file has one.
+    auto counted = [&](bool& seen, auto*& array, unsigned int& number, auto& extents,
+                       auto setDefaults) {
+        uint32_t count = 0;
+        if (seen || !readCount(length, count)) return false;
+        seen = true;
+        return allocateSections(count, array, number, extents, setDefaults);
+    };
     for (;;) {
         if (!readMarker(tag, length)) return false;
         switch (tag) {
@@ -274,68 +305,43 @@ bool PodReader::readScene(PodSceneData& scene) {
             case kPodAmbientColor:
                 if (!readFloats(length, scene.ambientColor, 3)) return false;
                 break;
-            // A second count for the same kind would drop sections already read into the
-            // first array; no well-formed file has one.
             case kPodNumCameras:
-                if (cameraCount || !readCount(length, count)) return false;
-                cameraCount = true;
-                if (count > 0) {
-                    if ((scene.cameras = allocateZeroed<PodCameraData>(count)) == nullptr)
-                        return false;
-                    if (!mExtents.cameras.allocate(count)) return false;
-                    scene.numCameras = count;
+                if (!counted(cameraCount, scene.cameras, scene.numCameras, mExtents.cameras,
+                             zeroIsDefault<PodCameraData>)) {
+                    return false;
                 }
                 break;
             case kPodNumLights:
-                if (lightCount || !readCount(length, count)) return false;
-                lightCount = true;
-                if (count > 0) {
-                    if ((scene.lights = allocateZeroed<PodLightData>(count)) == nullptr)
-                        return false;
-                    scene.numLights = count;
+                if (!counted(lightCount, scene.lights, scene.numLights, noExtents,
+                             zeroIsDefault<PodLightData>)) {
+                    return false;
                 }
                 break;
             case kPodNumMeshes:
-                if (meshCount || !readCount(length, count)) return false;
-                meshCount = true;
-                if (count > 0) {
-                    if ((scene.meshes = allocateZeroed<PodMeshData>(count)) == nullptr)
-                        return false;
-                    if (!mExtents.meshes.allocate(count)) return false;
-                    for (uint32_t i = 0; i < count; ++i) podInitMesh(scene.meshes[i]);
-                    scene.numMeshes = count;
+                if (!counted(meshCount, scene.meshes, scene.numMeshes, mExtents.meshes,
+                             podInitMesh)) {
+                    return false;
                 }
                 break;
             case kPodNumNodes:
-                if (nodeCount || !readCount(length, count)) return false;
-                nodeCount = true;
-                if (count > 0) {
-                    if ((scene.nodes = allocateZeroed<PodNodeData>(count)) == nullptr) return false;
-                    if (!mExtents.nodes.allocate(count)) return false;
-                    scene.numNodes = count;
+                if (!counted(nodeCount, scene.nodes, scene.numNodes, mExtents.nodes,
+                             zeroIsDefault<PodNodeData>)) {
+                    return false;
                 }
                 break;
             case kPodNumMeshNodes:
                 if (!readU32(length, scene.numMeshNodes)) return false;
                 break;
             case kPodNumTextures:
-                if (textureCount || !readCount(length, count)) return false;
-                textureCount = true;
-                if (count > 0) {
-                    if ((scene.textures = allocateZeroed<PodTextureData>(count)) == nullptr)
-                        return false;
-                    scene.numTextures = count;
+                if (!counted(textureCount, scene.textures, scene.numTextures, noExtents,
+                             zeroIsDefault<PodTextureData>)) {
+                    return false;
                 }
                 break;
             case kPodNumMaterials:
-                if (materialCount || !readCount(length, count)) return false;
-                materialCount = true;
-                if (count > 0) {
-                    if ((scene.materials = allocateZeroed<PodMaterialData>(count)) == nullptr) {
-                        return false;
-                    }
-                    for (uint32_t i = 0; i < count; ++i) podInitMaterial(scene.materials[i]);
-                    scene.numMaterials = count;
+                if (!counted(materialCount, scene.materials, scene.numMaterials, noExtents,
+                             podInitMaterial)) {
+                    return false;
                 }
                 break;
             case kPodNumFrames:

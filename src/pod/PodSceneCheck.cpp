@@ -64,17 +64,6 @@ bool checkParents(const PodSceneData& scene) {
     return true;
 }
 
-uint32_t loadIndex(const unsigned char* p, unsigned int size) {
-    if (size == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 bool checkFaces(const PodMeshData& mesh, const PodMeshExtents& extents) {
     const PodChannel& faces = mesh.faces;
     if (faces.data == nullptr) return mesh.numBatches == 0;  // batches are drawn from indices
@@ -85,7 +74,7 @@ bool checkFaces(const PodMeshData& mesh, const PodMeshExtents& extents) {
     if (bytes > extents.faceBytes) return false;
     if (faces.type != POD_TYPE_UNSIGNED_SHORT && faces.type != POD_TYPE_INT) return true;
     for (uint64_t at = 0; at + typeSize <= bytes; at += typeSize) {
-        if (loadIndex(faces.data + at, typeSize) >= mesh.numVertices) return false;
+        if (podLoadIndex(faces.data + at, typeSize) >= mesh.numVertices) return false;
     }
     return true;
 }
@@ -155,6 +144,17 @@ void convert(float* values, uint64_t count) {
 }
 
 }  // namespace
+
+uint32_t podLoadIndex(const unsigned char* p, uint64_t size) {
+    if (size == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
 bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents) {
     if (uint64_t(scene.numMeshNodes) + scene.numLights + scene.numCameras > scene.numNodes) {
@@ -311,7 +311,7 @@ bool podFindBadBoneIndex(const PodMeshData& mesh, PodBadBoneIndex& bad) {
         const uint64_t end =
             b + 1 < mesh.numBatches ? uint64_t(mesh.batchOffsets[b + 1]) : mesh.numFaces;
         for (uint64_t i = 3 * first; i < 3 * end; ++i) {
-            const uint32_t v = loadIndex(
+            const uint32_t v = podLoadIndex(
                 faces.data + (i / perElement) * unit + (i % perElement) * typeSize, typeSize);
             const unsigned char* indices = boneIndicesOf(mesh, v);
             for (unsigned int k = 0; k < bones.n; ++k) {

@@ -24,6 +24,9 @@
 
 bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents);
 
+// One 16-bit (size 2) or 32-bit (any other size) index at p, which need not be aligned.
+uint32_t podLoadIndex(const unsigned char* p, uint64_t size);
+
 // Replaces the 16.16 fixed-point values of the scene (colours, camera and light values, node
 // keys, material colours, unpack matrices) by floats. Vertex and index data, texture indices
 // and blend state are not real values and stay. Needs a scene that passed podCheckScene.
