@@ -1,260 +1,54 @@
-// Every native method the managed side binds by name must be exported from the built library
-// under its mangled name. The table grows with each class that gains its natives.
+// Every native method the managed side declares must be exported from the built library under
+// its mangled name. The names are not written here: the build takes them from the native
+// declarations in java/ (javac -h), so a native added there cannot be forgotten here.
+//
+// The declared natives are the managed interface of 213 methods plus the few this library adds
+// beyond it (kAddedNatives); the count of the interface stays pinned, so a native that is
+// dropped, renamed or added without being named below fails the count.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#ifndef NR_NO_NATIVE_NAMES
+
 namespace {
 
-const char* const kExported[] = {
-    "Java_com_veltrano_lumenx_World3D_getApiVersion",
-    "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3M3",
-    "Java_com_veltrano_lumenx_vecmath_Matrix3f_multiplyM3V3",
-    "Java_com_veltrano_lumenx_vecmath_Matrix3f_invertM3",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_addChildImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_addModifierImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_computeTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_getLocalTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_getWorldRotationImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_getWorldScaleImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_getWorldTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_getWorldTranslationImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_notifyTransformChanged",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_removeChildImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_removeModifierImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setIdImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setLocalTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setParentImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Node_setVisibilityImpl",
-    "Java_com_veltrano_lumenx_Modifier_initNative",
-    "Java_com_veltrano_lumenx_Modifier_setTransformImpl",
-    "Java_com_veltrano_lumenx_Modifier_destroyImpl",
-    "Java_com_veltrano_lumenx_utils_ForwardFacingModifier_initNative",
-    "Java_com_veltrano_lumenx_utils_ForwardFacingModifier_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_setAmbientColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_setDiffuseColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_setSpecularColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_setShininessImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_setAlphaImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setTypeImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getTypeImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setDirectionImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getDirectionImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setAmbientColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getAmbientColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setAttenuationImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getAttenuationImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setFalloffImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getFalloffImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setSpecCoefImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_getSpecCoefImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_setWorldTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2LightState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2LightState_addOrRemoveLight",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_initImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2State_setLiveImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_setDepthTestImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_setCullFaceImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_setColorMaskImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderState_setRenderOffsetImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_setBlendFuncImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2BlendState_setBlendOpImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_drawImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_getFrustumStateImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_getRegionMaskImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_hitTestImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_hitTestTriangleImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_projectImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setGeometryBuffersImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setLiveImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStateImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStatesImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setWorldTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_addShape3DImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_clearImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_drawImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_getRenderedShapeCountImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_getTotalShapeCountImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderBin_removeShape3DImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setTextureImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setWrapImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setMagFilterImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setMinFilterImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setTileFactorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_shadowOffsetImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_sheenOffsetImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_setUvTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Texture2DState_getUvTransformImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_setLiveImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_destroyImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapTextureImage_bindImageImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_nativeInit",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setRenderTargetImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setWorldTransformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_preDrawImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_postDrawImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setLive",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setFrustumImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setPickRegionSizeImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_getRegionForPointImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_projectImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setStereoscopicRenderingImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_setActiveCameraPassImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderTarget_setBackgroundColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderTarget_setAmbientColorImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2ActivityNativeRenderTarget_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2ActivityNativeRenderTarget_setSizeImpl",
-    "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocations",
-    "Java_com_veltrano_lumenx_android_utils_Utils_dumpNativeAllocationData",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_initNativeCustom",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setShaderProgramImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getVertexSourceImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getFragmentSourceImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_getLastCompileErrorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_modifySourceImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setUniformfImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_setUniformiImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_clearUniformImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_setLiveImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_hasVertexColorImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "setInterleavedBufferImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "setInterleavedIndexedBufferImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "setInterleavedBuffer2Impl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_createQuadImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "getBoundingSpherePosXImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "getBoundingSpherePosYImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "getBoundingSpherePosZImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2InterleavedGeometryBuffers_"
-    "getBoundingSphereRadiusImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_setLiveImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_setSizeImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_preDrawImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2FboRenderTarget_postDrawImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboTextureBuffer_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboTextureBuffer_initTextureNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboTextureBuffer_setLive",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboTextureBuffer_setBufferOnTargetImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboTextureBuffer_destroyImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_setBufferOnTargetImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_lockBitmapImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_unlockBitmapImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_readIntoBitmapImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2FboBitmapBuffer_destroyImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_"
-    "initNativeTextureImage",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_setLiveImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_bindImageImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_lockBitmapImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_unlockBitmapImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_addFence",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_waitForFence",
-    "Java_com_veltrano_lumenx_android_renderer_Es2BitmapZeroCopyTextureImage_deinitNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_initNative",
-    "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_setLiveImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindImageImpl",
-    "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_destroyImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_initNative",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_setSizeImpl",
-    "Java_com_veltrano_lumenx_renderer_nativees2_Es2NinePatchGeometryBuffers_setColorArrayImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_destroy",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getAmbientColorImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getBackgroundColorImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getBlendDataImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getCameraNodeImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getGroupAtImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getGroupImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getLightNodeImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getLightTypeImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getMaterialDataImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getMeshLoader",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumCamerasImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumFramesImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumGroupsImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumLightsImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumMaterialsImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumMeshsImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumShapesImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getNumTexturesImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getShapePtr",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getTextureName",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_init",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_setFrameImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_getLocalTransformImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_getNameImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_getNumFramesImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_getParentIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_getPodIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_hasAnimationImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodNode_setFrameImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodShape_getMaterialIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodShape_getMeshIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodShape_getPodNodePtr",
-    "Java_com_veltrano_lumenx_utils_podloader_PodShape_getTextureIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodGroup_getPodNodePtr",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLight_getLightDataImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLight_getPodNodePtr",
-    "Java_com_veltrano_lumenx_utils_podloader_PodLight_getTargetIdImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodCamera_getFarPlaneImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodCamera_getFieldOfViewImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodCamera_getNearPlaneImpl",
-    "Java_com_veltrano_lumenx_utils_podloader_PodCamera_getPodNodePtr",
+const char* const kDeclaredNatives[] = {
+#include "NativeMethodNames.inc"
 };
 
-// The whole managed interface: 213 methods of 35 classes.
-static_assert(sizeof(kExported) / sizeof(kExported[0]) == 213, "the binding list is incomplete");
-
-// Natives this library adds to the managed interface: the KTX upload of the compressed image,
-// the context-loss call.
-const char* const kAddedExported[] = {
+// Natives beyond the managed interface: the KTX upload of the compressed image and the
+// context-loss call.
+const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
     "Java_com_veltrano_lumenx_World3D_contextLost",
 };
 
-TEST(ExportedMethods, EveryAddedNameIsExportedFromTheLibrary) {
+constexpr size_t kInterfaceNatives = 213;
+
+bool isDeclared(const char* name) {
+    return std::any_of(std::begin(kDeclaredNatives), std::end(kDeclaredNatives),
+                       [name](const char* d) { return std::strcmp(d, name) == 0; });
+}
+
+TEST(ExportedMethods, EveryDeclaredNativeIsExportedFromTheLibrary) {
     void* library = dlopen(NR_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : kAddedExported) {
+    for (const char* name : kDeclaredNatives) {
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     }
     dlclose(library);
 }
 
-TEST(ExportedMethods, EveryBoundNameIsExportedFromTheLibrary) {
-    void* library = dlopen(NR_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : kExported) {
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
-    }
-    dlclose(library);
+TEST(ExportedMethods, TheDeclaredNativesAreTheInterfaceAndTheAddedOnes) {
+    for (const char* name : kAddedNatives) EXPECT_TRUE(isDeclared(name)) << name;
+    EXPECT_EQ(std::size(kDeclaredNatives) - std::size(kAddedNatives), kInterfaceNatives);
 }
 
 }  // namespace
+
+#endif  // NR_NO_NATIVE_NAMES
