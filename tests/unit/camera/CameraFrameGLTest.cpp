@@ -20,6 +20,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 #include "unit/math/MathTestUtil.h"
 
 namespace {
@@ -48,19 +49,16 @@ int unorm8(float c) {
     return static_cast<int>(c * 255.0f + 0.5f);
 }
 
-class CameraFrameGLTest : public testsupport::GlTest {
+class CameraFrameGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager.reset(new RenderManager(env, nullptr, 0, 0, 0));
-        renderManager->init();
+        RenderManagerGLTest::SetUp();
         glViewport(0, 0, sContext->width(), sContext->height());
         glDisable(GL_SCISSOR_TEST);
     }
     void TearDown() override {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         glDisable(GL_SCISSOR_TEST);
     }
     // Clears to a colour no test expects, so that a clear that did not happen shows.
@@ -68,9 +66,6 @@ protected:
         glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
 };
 
 // ---------------------------------------------------------------- passes

@@ -16,6 +16,7 @@
 #include "render/RenderTarget.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 #include "unit/math/MathTestUtil.h"
 
 extern "C" {
@@ -46,13 +47,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-class CameraJniGLTest : public testsupport::GlTest {
+class CameraJniGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager.reset(new RenderManager(env, nullptr, 0, 0, 0));
-        renderManager->init();
+        RenderManagerGLTest::SetUp();
         target = SCREEN(initNative)(env, nullptr);
         camera = CAMERA(nativeInit)(env, nullptr);
         CAMERA(setRenderTargetImpl)(env, nullptr, camera, target);
@@ -67,7 +65,7 @@ protected:
         // the handle holds.
         delete fromHandle();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
     }
     RenderTarget* fromHandle() const { return reinterpret_cast<RenderTarget*>(target); }
     Camera* cameraObject() const { return reinterpret_cast<Camera*>(camera); }
@@ -83,8 +81,6 @@ protected:
         return out;
     }
 
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
     jlong target = 0;
     jlong camera = 0;
 };

@@ -24,6 +24,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 #include "texture/Es2FboBitmapBuffer.h"
 #include "texture/Es2FboRenderTarget.h"
 #include "texture/Es2FboTextureBuffer.h"
@@ -82,16 +83,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-class FboJniGLTest : public testsupport::GlTest {
+class FboJniGLTest : public testsupport::RenderManagerGLTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager.reset(new RenderManager(env, nullptr, 0, 0, 0));
-        renderManager->init();
-    }
+    void SetUp() override { RenderManagerGLTest::SetUp(); }
     void TearDown() override {
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     jlong managerHandle() { return toHandle(renderManager.get()); }
@@ -100,8 +96,6 @@ protected:
         for (int i = 0; i < pixels; ++i) all.insert(all.end(), colour.begin(), colour.end());
         return all;
     }
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
 };
 
 TEST_F(FboJniGLTest, FrameDrivenThroughTheExportedMethodsIsReadBack) {

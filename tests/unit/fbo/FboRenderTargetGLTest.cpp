@@ -28,6 +28,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 #include "texture/Es2FboBitmapBuffer.h"
 #include "texture/Es2FboRenderTarget.h"
 #include "texture/Es2FboTextureBuffer.h"
@@ -44,19 +45,16 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr GLenum kNoError = GL_NO_ERROR;
 
-class FboGLTest : public testsupport::GlTest {
+class FboGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager.reset(new RenderManager(env, nullptr, 0, 0, 0));
-        renderManager->init();
+        RenderManagerGLTest::SetUp();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
     }
     void TearDown() override {
         if (target.isLive()) target.setLive(false);
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), kNoError);
     }
     // The managed side's order: buffer, size, camera with a frustum.
@@ -68,8 +66,6 @@ protected:
     }
     void makeLive() { camera.setLive(true, renderManager.get()); }
 
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
     Es2FboBitmapBuffer bitmapBuffer;
     Es2FboTextureBuffer textureBuffer;
     Es2FboRenderTarget target;

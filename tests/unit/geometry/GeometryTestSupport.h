@@ -13,6 +13,7 @@
 #include "render/RenderManager.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 
 extern "C" {
 JNIEXPORT jlong JNICALL
@@ -42,18 +43,15 @@ Java_com_veltrano_lumenx_renderer_nativees2_Es2GeometryBuffers_destroyImpl(JNIEn
 
 namespace geometrytest {
 
-class GeometryGLTest : public testsupport::GlTest {
+class GeometryGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
+        RenderManagerGLTest::SetUp();
         // The test thread never returns to Java, so its local references are dropped here.
         env->PushLocalFrame(64);
-        renderManager = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        renderManager->init();
     }
     void TearDown() override {
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         env->PopLocalFrame(nullptr);
     }
@@ -74,9 +72,6 @@ protected:
         return directBuffer(memory, count, "asFloatBuffer");
     }
     jobject intBuffer(int* memory, int count) { return directBuffer(memory, count, "asIntBuffer"); }
-
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
 };
 
 // GL_BUFFER_SIZE of a buffer name as GL reports it; -1 when the name is not a buffer.

@@ -21,6 +21,7 @@
 #include "shading/ShaderType.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 
 using namespace podscenetest;
 
@@ -44,29 +45,24 @@ std::unique_ptr<PodScene> loadQuadScene() {
     return loadScene(writeScene(s));
 }
 
-class PodSceneDrawGLTest : public testsupport::GlTest {
+class PodSceneDrawGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
+        RenderManagerGLTest::SetUp();
         env->PushLocalFrame(16);
         char pattern[] = "/tmp/lumenx-podscene-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         cacheDir = pattern;
-        renderManager = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        renderManager->init();
     }
     void TearDown() override {
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         unlink((cacheDir + "/program").c_str());
         rmdir(cacheDir.c_str());
         env->PopLocalFrame(nullptr);
     }
 
-    JNIEnv* env = nullptr;
     std::string cacheDir;
-    std::unique_ptr<RenderManager> renderManager;
 };
 
 struct Pixel {

@@ -13,7 +13,7 @@
 #include "render/RenderManager.h"
 #include "render/Shape3D.h"
 #include "support/EmbeddedJvm.h"
-#include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 
 // Geometry that draws nothing but notes each draw in a journal, with a bound set by the test.
 class JournalGeometry : public GeometryBuffers {
@@ -35,19 +35,16 @@ private:
     Sphere mBound;
 };
 
-class SceneGLTest : public testsupport::GlTest {
+class SceneGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        renderManager->init();
-        camera.setFrustum(1.0f, 100.0f, 1.5707964f);
-        camera.setRenderTarget(&target);
-        target.setSize(64, 64);
+        RenderManagerGLTest::SetUp();
+        testsupport::frameOnScreen(camera, target, 64);
         camera.setPickRegionSize(1, 1);
         camera.setWorldTransform(matrix4x4::Identity());
     }
+    // Drops a pending exception without failing: these suites look at shapes and bins, not at
+    // GL errors.
     void TearDown() override { testsupport::takePendingException(env); }
 
     // A live shape with a unit sphere at (x, y, z) in world space, drawn with the journal.
@@ -64,8 +61,6 @@ protected:
         return shape;
     }
 
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
     Es2ActivityNativeRenderTarget target;
     Camera camera;
     std::vector<std::string> journal;

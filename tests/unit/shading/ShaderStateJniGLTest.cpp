@@ -17,6 +17,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 
 #define SHADER_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2ShaderState_##name
 
@@ -35,16 +36,11 @@ void Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(JNIEnv*, j
 
 namespace {
 
-class ShaderStateJniGLTest : public testsupport::GlTest {
+class ShaderStateJniGLTest : public testsupport::RenderManagerGLTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        rm = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        rm->init();
-    }
+    void SetUp() override { RenderManagerGLTest::SetUp(); }
     void TearDown() override {
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         recordJavaVm(env, false);
     }
 
@@ -63,14 +59,12 @@ protected:
     }
     void setLive(jlong handle, bool live) {
         Java_com_veltrano_lumenx_renderer_nativees2_Es2State_setLiveImpl(
-            env, nullptr, handle, live ? JNI_TRUE : JNI_FALSE, toHandle(rm.get()));
+            env, nullptr, handle, live ? JNI_TRUE : JNI_FALSE, toHandle(renderManager.get()));
     }
     void destroy(jlong handle) {
         Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(env, nullptr, handle);
     }
 
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> rm;
     shadingtest::TempDir dir;
     testsupport::LogCapture log;  // the build's lines are the other suites' business
 };
@@ -138,7 +132,7 @@ TEST_F(ShaderStateJniGLTest, CompileErrorIsReadableUntilALaterGoodBuild) {
 
     SHADER_JNI(modifySourceImpl)
     (env, nullptr, handle, java(shadingtest::kSolidVertex), java(shadingtest::kSolidFragment),
-     0xFFFFFFFF00000010LL, toHandle(rm.get()));
+     0xFFFFFFFF00000010LL, toHandle(renderManager.get()));
     EXPECT_NE(state->getProgram(), 0u);
     EXPECT_EQ(state->getCustomFlags(), 0x10u);
     EXPECT_EQ(SHADER_JNI(getLastCompileErrorImpl)(env, nullptr, handle), nullptr);

@@ -26,6 +26,7 @@
 #include "shading/ShaderState.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 #include "texture/Texture2DState.h"
 #include "texture/TextureImage.h"
 #include "unit/shading/ShadingTestSupport.h"
@@ -218,16 +219,11 @@ inline ::testing::AssertionResult near(const Values& expected, const Values& act
            << "expected " << text(expected) << ", got " << text(actual);
 }
 
-class FeedingGLTest : public testsupport::GlTest {
+class FeedingGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
-        renderManager = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        renderManager->init();
-        camera.setFrustum(1.0f, 100.0f, 1.5707964f);
-        camera.setRenderTarget(&target);
-        target.setSize(64, 64);
+        RenderManagerGLTest::SetUp();
+        testsupport::frameOnScreen(camera, target, 64);
         target.setAmbientColor(kSceneAmbient[0], kSceneAmbient[1], kSceneAmbient[2]);
         camera.setWorldTransform(matrixOf(kView));
         shape.setWorldTransform(matrixOf(kWorld));
@@ -269,7 +265,7 @@ protected:
         glDeleteTextures(1, &sentinelTexture);
         for (TextureImage& image : images) image.setLive(false);
         if (shader) shader->setLive(false, renderManager.get());
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
@@ -312,8 +308,6 @@ protected:
         return {};
     }
 
-    JNIEnv* env = nullptr;
-    std::unique_ptr<RenderManager> renderManager;
     Es2ActivityNativeRenderTarget target;
     Camera camera;
     Shape3D shape;
