@@ -2,8 +2,8 @@
 # Bootstrap, configure, build and run every test; exits non-zero on any failure.
 #   0. the layer check of src/ and the format check;
 #   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
-#   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites
-#      and the tool tests.
+#   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites,
+#      the tool tests and the JUnit suite (in java, with the sanitizer runtimes preloaded).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +30,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON -DNR
 cmake --build build-asan -j "$jobs"
 # llvmpipe rasterizes on the calling thread here, which halves the run's CPU time; pixels do not
 # depend on the thread count.
-LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools'
+LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools|jni'

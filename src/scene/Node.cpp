@@ -10,9 +10,21 @@ Node::Node()
       mCombinedLocalTransform(Transform3D::neutral()),
       mWorldTransform(Transform3D::neutral()) {}
 
+namespace {
+
+void eraseFirst(std::vector<Node*>& nodes, Node* node) {
+    auto found = std::find(nodes.begin(), nodes.end(), node);
+    if (found != nodes.end()) nodes.erase(found);
+}
+
+}  // namespace
+
 Node::~Node() {
-    if (mParent != nullptr) mParent->removeChild(this);
+    // Every array that holds the node, not only the recorded parent's: a child added to a
+    // second parent without leaving the first is listed by both.
+    for (Node* parent : mListedBy) eraseFirst(parent->mChildren, this);
     for (Node* child : mChildren) {
+        eraseFirst(child->mListedBy, this);
         child->pinFormerParent(this);
         child->mParent = nullptr;
     }
@@ -116,6 +128,7 @@ void Node::setParent(Node* parent) {
 void Node::addChild(Node* child) {
     if (std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end()) return;
     mChildren.push_back(child);
+    child->mListedBy.push_back(this);
     child->setParent(this);
 }
 
@@ -123,12 +136,14 @@ void Node::removeChild(Node* child) {
     auto found = std::find(mChildren.begin(), mChildren.end(), child);
     if (found == mChildren.end()) return;
     mChildren.erase(found);
+    eraseFirst(child->mListedBy, this);
     child->pinFormerParent(this);
     child->mParent = nullptr;
 }
 
 void Node::removeAllChildren() {
     while (!mChildren.empty()) {
+        eraseFirst(mChildren.back()->mListedBy, this);
         mChildren.back()->pinFormerParent(this);
         mChildren.back()->mParent = nullptr;
         mChildren.pop_back();

@@ -5,9 +5,10 @@
 // A node owns nothing it points at: children, parent and modifiers are plain references that
 // the managed side keeps alive. Destroying a node detaches it from its parent, orphans its
 // children and unhooks its modifiers; none of them is deleted. A child is to have one parent
-// at a time: addChild() does not take it out of a previous parent's array. A parent set with
-// setParent() alone does not know the node, so it cannot detach it: such a parent must outlive
-// the node (or be replaced with setParent) before it is destroyed.
+// at a time, but addChild() does not take it out of a previous parent's array: a node keeps
+// the list of every parent whose array holds it, and its destruction leaves all of them, so
+// no array keeps a freed child. A parent set with setParent() alone does not know the node:
+// such a parent must outlive the node (or be replaced with setParent) before it is destroyed.
 //
 // Every node also keeps a summary of its subtree, so that a computation skips a clean subtree
 // without walking it: marking a node dirty flags its ancestors (through the parent pointers)
@@ -119,6 +120,8 @@ private:
     // parent's array may still hold the node without being told of its changes any more.
     void pinFormerParent(const Node* except);
 
+    // The nodes whose children arrays hold this one (usually just the parent).
+    std::vector<Node*> mListedBy;
     std::unique_ptr<TransformCallback> mTransformCallback;
     std::vector<Modifier*> mModifiers;
     int mId = 0;

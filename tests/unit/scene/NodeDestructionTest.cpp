@@ -1,0 +1,41 @@
+// Destruction leaves no array holding a freed node: a child listed by two parents (added to
+// the second without leaving the first) leaves both, and a destroyed parent is no longer
+// listed by its children, whichever of them dies first. The sanitizer build also sees any read
+// of the freed node.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scene/Node.h"
+
+namespace {
+
+TEST(NodeDestruction, ChildOfTwoParentsLeavesBoth) {
+    Node first;
+    Node second;
+    auto child = std::make_unique<Node>();
+    first.addChild(child.get());
+    second.addChild(child.get());
+    ASSERT_EQ(first.getChildren().size(), 1u);
+    ASSERT_EQ(second.getChildren().size(), 1u);
+    child.reset();
+    EXPECT_TRUE(first.getChildren().empty());
+    EXPECT_TRUE(second.getChildren().empty());
+    first.computeTransform(true);
+}
+
+TEST(NodeDestruction, DestroyedParentIsForgottenByItsChildren) {
+    Node child;
+    Node kept;
+    auto doomed = std::make_unique<Node>();
+    doomed->addChild(&child);
+    kept.addChild(&child);
+    doomed.reset();
+    EXPECT_EQ(child.getParent(), nullptr);
+    kept.removeChild(&child);
+    EXPECT_TRUE(kept.getChildren().empty());
+    // child's destructor now visits no parent at all; with a stale entry it would read freed
+    // memory here.
+}
+
+}  // namespace
