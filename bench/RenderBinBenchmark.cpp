@@ -22,6 +22,7 @@
 #include "support/BenchJvm.h"
 #include "support/BinScene.h"
 #include "support/CountingAllocator.h"
+#include "support/FrameRatios.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void ShaderStateBinFrame(benchmark::State& state) {
         return;
     }
     CacheDir cacheDir;
-    double libSeconds = 0.0, refSeconds = 0.0;
+    benchsupport::FrameRatios ratios;
     uint64_t allocations = 0;
     {
         benchsupport::BinScene scene(benchsupport::benchJniEnv(), count, cacheDir.path);
@@ -82,17 +83,12 @@ void ShaderStateBinFrame(benchmark::State& state) {
             const auto t3 = Clock::now();
             glFinish();
             const double lib = std::chrono::duration<double>(t1 - t0).count();
-            libSeconds += lib;
-            refSeconds += std::chrono::duration<double>(t3 - t2).count();
+            ratios.add(lib, std::chrono::duration<double>(t3 - t2).count());
             state.SetIterationTime(lib);
         }
         if (glGetError() != GL_NO_ERROR) state.SkipWithError("GL error during the frames");
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["lib_ns"] = 1e9 * libSeconds / frames;
-    state.counters["ref_ns"] = 1e9 * refSeconds / frames;
-    state.counters["ratio"] = refSeconds > 0.0 ? libSeconds / refSeconds : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    ratios.report(state, allocations);
 }
 
 void BinArguments(benchmark::internal::Benchmark* b) {

@@ -9,9 +9,10 @@
 // - Full: computeTransform(true) on the root, against recomputing every flat entry.
 // - Changed1pct: a fixed 1% of the nodes get a new local transform, then computeTransform(false)
 //   on the root; the reference marks the same entries and runs one dirty-flag pass.
-// Counters: lib_ns and ref_ns per frame, ratio = library / reference, allocs_per_frame of the
-// library. BytesPerObject reports the heap cost of a Node in a tree and of a Shape3D with one
-// pass of states (object, owned arrays and allocator overhead).
+// Counters (support/FrameRatios.h): lib_ns and ref_ns per frame, ratio = median of the per-frame
+// ratios library / reference, allocs_per_frame of the library. BytesPerObject reports the heap
+// cost of a Node in a tree and of a Shape3D with one pass of states (object, owned arrays and
+// allocator overhead).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "render/State.h"
 #include "scene/Node.h"
 #include "support/CountingAllocator.h"
+#include "support/FrameRatios.h"
 
 namespace {
 
@@ -238,14 +240,6 @@ float worstDifference(Scene& scene) {
 
 using Clock = std::chrono::steady_clock;
 
-void report(benchmark::State& state, double libSeconds, double refSeconds, uint64_t allocations) {
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["lib_ns"] = 1e9 * libSeconds / frames;
-    state.counters["ref_ns"] = 1e9 * refSeconds / frames;
-    state.counters["ratio"] = refSeconds > 0.0 ? libSeconds / refSeconds : 0.0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-}
-
 void TreeUpdate(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const bool depthFirst = state.range(1) != 0;
@@ -259,7 +253,7 @@ void TreeUpdate(benchmark::State& state) {
         return;
     }
 
-    double libSeconds = 0.0, refSeconds = 0.0;
+    benchsupport::FrameRatios ratios;
     uint64_t allocations = 0;
     int flip = 0;
     for (auto _ : state) {
@@ -289,8 +283,7 @@ void TreeUpdate(benchmark::State& state) {
         }
         const auto t2 = Clock::now();
         const double lib = std::chrono::duration<double>(t1 - t0).count();
-        libSeconds += lib;
-        refSeconds += std::chrono::duration<double>(t2 - t1).count();
+        ratios.add(lib, std::chrono::duration<double>(t2 - t1).count());
         state.SetIterationTime(lib);
     }
     // Both sides applied the same changes: a pass that missed a node shows here.
@@ -298,7 +291,7 @@ void TreeUpdate(benchmark::State& state) {
         state.SkipWithError("library and reference world matrices differ after the frames");
         return;
     }
-    report(state, libSeconds, refSeconds, allocations);
+    ratios.report(state, allocations);
 }
 
 void TreeUpdateArguments(benchmark::internal::Benchmark* b) {

@@ -34,7 +34,7 @@ Node::~Node() {
 }
 
 void Node::handlePreModifiers(Transform3D& transform) {
-    if (mModifiers.empty()) return;
+    if (!mHasModifiers) return;
     Transform3D current = transform;
     for (Modifier* modifier : mModifiers) {
         if (modifier->preModify(current, transform)) current = transform;
@@ -42,7 +42,7 @@ void Node::handlePreModifiers(Transform3D& transform) {
 }
 
 void Node::handlePostModifiers(Transform3D& transform) {
-    if (mModifiers.empty()) return;
+    if (!mHasModifiers) return;
     Transform3D current = transform;
     for (Modifier* modifier : mModifiers) {
         if (modifier->postModify(current, transform)) current = transform;
@@ -153,6 +153,7 @@ void Node::removeAllChildren() {
 void Node::addModifier(Modifier* modifier) {
     if (std::find(mModifiers.begin(), mModifiers.end(), modifier) != mModifiers.end()) return;
     mModifiers.push_back(modifier);
+    mHasModifiers = true;
     modifier->setOwner(this);
 }
 
@@ -160,6 +161,7 @@ void Node::removeModifier(Modifier* modifier) {
     auto found = std::find(mModifiers.begin(), mModifiers.end(), modifier);
     if (found == mModifiers.end()) return;
     mModifiers.erase(found);
+    mHasModifiers = !mModifiers.empty();
     modifier->setOwner(nullptr);
 }
 

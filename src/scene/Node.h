@@ -102,6 +102,9 @@ protected:
     bool mSubtreeDirty = false;
     // The summary cannot be trusted here (see the top of this file); never cleared.
     bool mSubtreePinned = false;
+    // Whether mModifiers holds any: read on every recomputation, so kept on the line the flags
+    // share instead of reaching for the array's own.
+    bool mHasModifiers = false;
 
 private:
     struct TransformCallback {

@@ -25,7 +25,3 @@ void Plane::setNormalAndPoint(vector3 const& n, vector3 const& p) {
     normal = normalizedUnlessZero(n);
     d = -Vec3DotProductF(normal, p);
 }
-
-float Plane::distance(vector3 p) const {
-    return Vec3DotProductF(normal, p) + d;
-}

@@ -18,7 +18,8 @@ public:
     // Plane with normal n (normalised unless its length is 0) through p; point is not changed.
     void setNormalAndPoint(vector3 const& n, vector3 const& p);
 
-    float distance(vector3 p) const;
+    // Inline: the frustum tests call it six to eight times per shape per frame.
+    float distance(vector3 p) const { return normal.x * p.x + normal.y * p.y + normal.z * p.z + d; }
 
     void dump() const {}
 
