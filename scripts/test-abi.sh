@@ -34,7 +34,9 @@ multiarch() { case "$1" in arm64) echo aarch64-linux-gnu ;; i386) echo i386-linu
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-install_for() {
+# Adds the ABI's architecture and what is missing for it to the list installed below.
+missing=()
+collect_for() {
   local abi=$1
   if ! dpkg --print-foreign-architectures | grep -qx "$abi"; then
     $SUDO dpkg --add-architecture "$abi"
@@ -43,19 +45,13 @@ install_for() {
   if [ "$abi" = arm64 ]; then packages+=(qemu-user); fi
   # The sanitizer runtimes of the i386 sanitizer build.
   if [ "$abi" = i386 ]; then packages+=(libasan8:i386 libubsan1:i386); fi
-  # The target's runtime of everything the suites load: GL, zlib, the log, GoogleTest, the JVM.
+  # The target's runtime of everything the suites load: GL, zlib, the log, GoogleTest, the JVM,
+  # and the model importer the converter's suite checks against.
   for p in libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1 zlib1g-dev \
-    android-liblog-dev libgtest-dev libgmock-dev openjdk-17-jre-headless; do
+    android-liblog-dev libgtest-dev libgmock-dev openjdk-17-jre-headless libassimp-dev; do
     packages+=("$p:$abi")
   done
-  local missing=()
   for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "test-abi: installing ${missing[*]}"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}"
-  fi
 }
 
 # Debian's ETC1 encoder cannot be installed for two architectures at once: the compressed-texture
@@ -66,7 +62,7 @@ etc1_for() {
   local lib="$dir/usr/lib/$(multiarch "$abi")/android/libETC1.so"
   if [ ! -e "$lib" ]; then
     mkdir -p "$dir/debs"
-    (cd "$dir/debs" && apt-get download -qq "android-libetc1:$abi" "android-libetc1-dev:$abi")
+    (cd "$dir/debs" && apt-get download -qq "android-libetc1:$abi" "android-libetc1-dev:$abi") >&2
     for deb in "$dir"/debs/*.deb; do dpkg-deb -x "$deb" "$dir"; done
   fi
   echo "$lib"
@@ -90,7 +86,12 @@ run_suites() {
   fi
 }
 
-for abi in "${abis[@]}"; do install_for "$abi"; done
+for abi in "${abis[@]}"; do collect_for "$abi"; done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "test-abi: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 for abi in "${abis[@]}"; do
   echo "test-abi: $abi"
   build_abi "$abi" "build-abi-$abi"
