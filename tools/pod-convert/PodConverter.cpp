@@ -119,11 +119,14 @@ void PodConverter::collectNodes(const aiNode* node, int parent) {
         if (name == mScene.mCameras[i]->mName.C_Str()) camera = int(i);
     }
     const int self = int(mEntries.size());
-    if (node->mNumMeshes == 1 && light < 0 && camera < 0) {
+    unsigned int drawn = 0;
+    for (unsigned int i = 0; i < node->mNumMeshes; ++i) drawn += mPodMesh[node->mMeshes[i]] >= 0;
+    if (node->mNumMeshes == 1 && drawn == 1 && light < 0 && camera < 0) {
         mEntries.push_back({name, parent, kMesh, int(node->mMeshes[0]), node, aiMatrix4x4()});
     } else {
         mEntries.push_back({name, parent, kOther, -1, node, aiMatrix4x4()});
         for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+            if (mPodMesh[node->mMeshes[i]] < 0) continue;
             mEntries.push_back({name + "#" + std::to_string(i), self, kMesh, int(node->mMeshes[i]),
                                 nullptr, aiMatrix4x4()});
         }
@@ -277,7 +280,7 @@ bool PodConverter::fillNodes(PodSceneData& scene) {
         n.parentIndex = e.parent >= 0 ? mPodIndex[e.parent] : -1;
         n.materialIndex = -1;
         if (e.kind == kMesh) {
-            n.index = e.object;
+            n.index = mPodMesh[e.object];
             n.materialIndex = int(mScene.mMeshes[e.object]->mMaterialIndex);
             ++scene.numMeshNodes;
         } else if (e.kind == kLight) {
@@ -330,11 +333,28 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
             note("mesh " + name + ": 3D texture coordinates keep u and v");
     }
 
-    // ---- influences: the strongest 4 of each vertex, renormalised
+    // Everything below reads three corners a face, each naming a vertex.
     const unsigned int vertexCount = mesh.mNumVertices;
+    for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        bool inside = face.mNumIndices == 3;
+        for (unsigned int c = 0; inside && c < 3; ++c) inside = face.mIndices[c] < vertexCount;
+        if (!inside) {
+            mError = "mesh " + name + ": face " + std::to_string(f) +
+                     " is not a triangle of its vertices";
+            return false;
+        }
+    }
+
+    // ---- influences: the strongest 4 of each vertex, renormalised
     std::vector<std::vector<Influence>> influences(mesh.mNumBones > 0 ? vertexCount : 0);
     for (unsigned int b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
+        if (mScene.mRootNode->FindNode(bone.mName) == nullptr) {
+            note("mesh " + name + ": bone " + bone.mName.C_Str() +
+                 " names no node, its influences are left out");
+            continue;
+        }
         for (unsigned int w = 0; w < bone.mNumWeights; ++w) {
             const aiVertexWeight& vw = bone.mWeights[w];
             if (vw.mVertexId < vertexCount && vw.mWeight > 0) {
@@ -652,6 +672,17 @@ bool PodConverter::convert(PodSceneData& scene) {
         mError = "the scene has no nodes";
         return false;
     }
+    // Triangle meshes only; SortByPType has given points and lines meshes of their own.
+    unsigned int meshes = 0;
+    for (unsigned int m = 0; m < mScene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *mScene.mMeshes[m];
+        const bool triangles = (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) != 0;
+        mPodMesh.push_back(triangles ? int(meshes++) : -1);
+        if (!triangles) {
+            note(std::string("mesh ") + mesh.mName.C_Str() +
+                 ": points and lines have no POD form (triangle lists), left out");
+        }
+    }
     collectNodes(mScene.mRootNode, -1);
     chooseFrames();
     if (mBindFrame) computeBindPose();
@@ -662,11 +693,13 @@ bool PodConverter::convert(PodSceneData& scene) {
         mError = "out of memory";
         return false;
     }
-    scene.numMeshes = mScene.mNumMeshes;
-    scene.meshes = allocate<PodMeshData>(mScene.mNumMeshes);
+    scene.numMeshes = meshes;
+    scene.meshes = allocate<PodMeshData>(meshes);
     for (unsigned int i = 0; i < mScene.mNumMeshes; ++i) {
-        podInitMesh(scene.meshes[i]);
-        if (!fillMesh(*mScene.mMeshes[i], scene.meshes[i])) {
+        if (mPodMesh[i] < 0) continue;
+        PodMeshData& out = scene.meshes[mPodMesh[i]];
+        podInitMesh(out);
+        if (!fillMesh(*mScene.mMeshes[i], out)) {
             if (mError.empty()) mError = "out of memory";
             return false;
         }

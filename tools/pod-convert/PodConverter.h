@@ -19,7 +19,8 @@
 // - Each vertex keeps its 4 strongest influences, renormalised to sum 1; triangles are grouped,
 //   in order, into batches of at most maxBonesPerBatch bones, and a vertex used by several
 //   batches is repeated in each (its bone indices are palette slots of its batch).
-// What POD cannot carry is added to the notes, one line each (morph targets, animations after
+// What POD cannot carry is added to the notes, one line each (point and line meshes, morph
+// targets, animations after
 // the first, PBR-only texture kinds, embedded textures, extra colour sets, area lights, ...).
 //
 // Every array of the scene is allocated with malloc/calloc, as PodSceneData requires; free it
@@ -83,6 +84,7 @@ private:
     };
     std::vector<Entry> mEntries;
     std::vector<int> mPodIndex;  // entry -> POD node index
+    std::vector<int> mPodMesh;   // assimp mesh -> POD mesh, -1 for one left out
     const aiAnimation* mAnimation = nullptr;
     float mFps = 0.0f;
     int mFrames = 0;

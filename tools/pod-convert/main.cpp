@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, kPodConvertMaxInfluences);
-    const aiScene* scene = importer.ReadFile(in, kPodConvertImportFlags);
+    const aiScene* scene = podConvertImport(importer, in);
     if (scene == nullptr || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
         std::fprintf(stderr, "pod-convert: %s: cannot be read: %s\n", in,
                      importer.GetErrorString());

@@ -13,6 +13,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <cstring>
@@ -42,8 +43,7 @@ struct Converted {
 bool convert(Converted& c, const std::string& relative, int maxBones = 8) {
     const std::filesystem::path file = kModels / relative;
     if (!std::filesystem::exists(file)) return false;
-    c.importer.SetPropertyInteger(AI_CONFIG_PP_LBW_MAX_WEIGHTS, kPodConvertMaxInfluences);
-    c.source = c.importer.ReadFile(file.string(), kPodConvertImportFlags);
+    c.source = podConvertImport(c.importer, file.string().c_str());
     EXPECT_NE(c.source, nullptr) << c.importer.GetErrorString();
     if (c.source == nullptr) return false;
     ConvertOptions options;
@@ -423,13 +423,54 @@ INSTANTIATE_TEST_SUITE_P(Models, SkinningTest,
                              return n + "_" + std::to_string(info.param.maxBones) + "_bones";
                          });
 
+// Point and line meshes (assimp's SortByPType gives them meshes of their own) are listed and
+// left out; the triangle meshes keep their order and their nodes point at them.
+TEST(PodConvertMeshes, PointAndLineMeshesAreListedAndLeftOut) {
+    Converted c;
+    if (!convert(c, "glTF2/IncorrectVertexArrays/Cube.gltf")) GTEST_SKIP() << "not installed";
+    const aiScene& s = *c.source;
+    std::vector<unsigned int> triangles;
+    for (unsigned int m = 0; m < s.mNumMeshes; ++m) {
+        const aiMesh& mesh = *s.mMeshes[m];
+        if (mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE) {
+            triangles.push_back(m);
+            continue;
+        }
+        const std::string line = std::string("mesh ") + mesh.mName.C_Str() +
+                                 ": points and lines have no POD form (triangle lists), left out";
+        const auto& notes = c.converter->notes();
+        EXPECT_NE(std::find(notes.begin(), notes.end(), line), notes.end()) << line;
+    }
+    ASSERT_LT(triangles.size(), s.mNumMeshes);  // the file has line meshes
+    ASSERT_EQ(c.model.numMeshes, triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        EXPECT_EQ(c.model.meshes[i].numFaces, s.mMeshes[triangles[i]]->mNumFaces);
+    }
+    for (unsigned int n = 0; n < c.model.numMeshNodes; ++n) {
+        EXPECT_LT(unsigned(c.model.nodes[n].index), c.model.numMeshes);
+    }
+}
+
+// A bone that names no node cannot be posed: its influences are listed and left out, and the
+// rest of the mesh keeps its skin.
+TEST(PodConvertMeshes, BoneWithoutANodeIsListedAndLeftOut) {
+    Converted c;
+    if (!convert(c, "X/anim_test.x")) GTEST_SKIP() << "not installed";
+    const auto& notes = c.converter->notes();
+    EXPECT_NE(std::find(notes.begin(), notes.end(),
+                        "mesh pCylinder1: bone joint3 names no node, its influences are left out"),
+              notes.end());
+    ASSERT_GT(c.model.numMeshes, 0u);
+    EXPECT_GT(c.model.meshes[0].numBatches, 0);
+}
+
 // Batches too small for a triangle's corners, even after each corner keeps only its strongest
 // bone, cannot be made: the conversion says so instead of writing a scene the reader refuses.
 TEST(PodConvertBatches, TooFewBonesPerBatchForATriangleIsRefusedWithTheTriangle) {
     const std::filesystem::path file = kModels / "glTF2/simple_skin/simple_skin.gltf";
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "not installed: " << file;
     Assimp::Importer importer;
-    const aiScene* source = importer.ReadFile(file.string(), kPodConvertImportFlags);
+    const aiScene* source = podConvertImport(importer, file.string().c_str());
     ASSERT_NE(source, nullptr);
     ConvertOptions options;
     options.maxBonesPerBatch = 1;
