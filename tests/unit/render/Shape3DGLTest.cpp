@@ -109,6 +109,38 @@ TEST_F(Shape3DGLTest, NewGeometryRecomputesTheWorldBound) {
     EXPECT_EQ(bound.getRadius(), 2.0f);
 }
 
+// The geometry's bound changed in place (new vertex data in the same geometry): the next use
+// carries the new bound into world space, whichever part changed, a NaN radius included.
+TEST_F(Shape3DGLTest, GeometryBoundChangedInPlaceIsCarriedIntoTheWorldBound) {
+    const float nan = std::nanf("");
+    const struct {
+        const char* name;
+        vector3 centre;
+        float radius;
+    } kChanges[] = {
+        // Each step changes one part of the previous bound.
+        {"RadiusGrows", {0, 0, 0}, 2.0f},     {"CentreMovesInX", {1, 0, 0}, 2.0f},
+        {"CentreMovesInY", {1, 1, 0}, 2.0f},  {"CentreMovesInZ", {1, 1, 1}, 2.0f},
+        {"RadiusBecomesNaN", {1, 1, 1}, nan}, {"RadiusBackFromNaN", {1, 1, 1}, 1.0f},
+    };
+    Shape3D& a = shapeAt("a", 0, 0, -5);
+    JournalGeometry& geometry = *geometries.back();
+    EXPECT_EQ(a.getWorldBound().getRadius(), 1.0f);
+    for (const auto& c : kChanges) {
+        geometry.bound().setPosition(c.centre);
+        geometry.bound().setRadius(c.radius);
+        const Sphere& world = a.getWorldBound();
+        if (std::isnan(c.radius)) {
+            EXPECT_TRUE(std::isnan(world.getRadius())) << c.name;
+        } else {
+            EXPECT_EQ(world.getRadius(), c.radius) << c.name;
+        }
+        EXPECT_EQ(world.getPosition().x, c.centre.x) << c.name;
+        EXPECT_EQ(world.getPosition().y, c.centre.y) << c.name;
+        EXPECT_EQ(world.getPosition().z, c.centre.z - 5.0f) << c.name;
+    }
+}
+
 TEST_F(Shape3DGLTest, FrustumMaskNeedsPickRegions) {
     Shape3D& inside = shapeAt("in", 0, 0, -5);
     Shape3D& behind = shapeAt("behind", 0, 0, 50);
