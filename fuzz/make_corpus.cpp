@@ -19,39 +19,14 @@
 #include "pod/PodSceneData.h"
 #include "pod/PodTags.h"
 #include "pod/PodWriter.h"
+#include "podbuild/PodBuilders.h"
 
 namespace {
 
-// ---------------------------------------------------------------- calloc'd scene arrays
-
-template <class T>
-T* carray(const std::vector<T>& values) {
-    T* p = static_cast<T*>(std::calloc(values.empty() ? 1 : values.size(), sizeof(T)));
-    if (p == nullptr) {
-        std::fprintf(stderr, "make_corpus: out of memory\n");
-        std::exit(1);
-    }
-    if (!values.empty()) std::memcpy(p, values.data(), values.size() * sizeof(T));
-    return p;
-}
-template <class T>
-T* carray(std::initializer_list<T> values) {
-    return carray(std::vector<T>(values));
-}
-template <class T>
-unsigned char* bytesOf(std::initializer_list<T> values) {
-    return reinterpret_cast<unsigned char*>(carray(values));
-}
-template <class T>
-unsigned char* bytesOf(const std::vector<T>& values) {
-    return reinterpret_cast<unsigned char*>(carray(values));
-}
-char* cstring(const char* s) {
-    return carray(std::vector<char>(s, s + std::strlen(s) + 1));
-}
-unsigned char* offset(uintptr_t o) {
-    return reinterpret_cast<unsigned char*>(o);
-}
+using podbuild::bytesOf;
+using podbuild::carray;
+using podbuild::cstring;
+using podbuild::offset;
 
 // ---------------------------------------------------------------- scene parts
 
@@ -98,9 +73,7 @@ PodSceneData build(const ScenePlan& plan) {
     std::memset(&s, 0, sizeof s);
     s.flags = plan.fixedPoint ? kPodSceneFixedPoint : 0;
     s.numFrames = plan.numFrames;
-    const float background[3] = {0.25f, 0.5f, 0.75f}, ambient[3] = {0.125f, 0.0625f, 1.0f};
-    std::memcpy(s.backgroundColor, background, sizeof background);
-    std::memcpy(s.ambientColor, ambient, sizeof ambient);
+    podbuild::setSceneColors(s);
 
     s.numMeshes = unsigned(plan.meshes.size());
     if (s.numMeshes > 0) s.meshes = carray(plan.meshes);
@@ -136,72 +109,17 @@ PodSceneData build(const ScenePlan& plan) {
     return s;
 }
 
-constexpr unsigned int kSkinVertexBytes = 44;  // position, normal, uv, 4 bone indices, 2 weights
-
 // Interleaved, triangle list, 16-bit indices, two bone batches over bones firstBone..+2.
 PodMeshData skinnedMesh(int firstBone) {
     PodMeshData m;
-    podInitMesh(m);
-    m.numVertices = 6;
-    m.numFaces = 4;
-    m.numUvSets = 1;
-    m.unpackMatrix[0] = 2.0f;
-    m.unpackMatrix[12] = 0.5f;
-    std::vector<unsigned char> bytes(6 * kSkinVertexBytes);
-    for (unsigned int v = 0; v < 6; ++v) {
-        unsigned char* p = bytes.data() + v * kSkinVertexBytes;
-        const float fv = float(v);
-        const float attributes[8] = {fv, fv * 0.5f, -fv, 0.0f, 0.0f, 1.0f, fv / 8, 1 - fv / 8};
-        std::memcpy(p, attributes, sizeof attributes);
-        const unsigned char bones[4] = {0, 1, 2, 0};
-        std::memcpy(p + 32, bones, 4);
-        const float weights[2] = {0.75f, 0.25f};
-        std::memcpy(p + 36, weights, 8);
-    }
-    m.interleaved = carray(bytes);
-    m.positions = {POD_TYPE_FLOAT, 3, kSkinVertexBytes, offset(0)};
-    m.normals = {POD_TYPE_FLOAT, 3, kSkinVertexBytes, offset(12)};
-    m.uvs = carray<PodChannel>({{POD_TYPE_FLOAT, 2, kSkinVertexBytes, offset(24)}});
-    m.boneIndices = {POD_TYPE_UNSIGNED_BYTE, 4, kSkinVertexBytes, offset(32)};
-    m.boneWeights = {POD_TYPE_FLOAT, 2, kSkinVertexBytes, offset(36)};
-    m.faces = {POD_TYPE_UNSIGNED_SHORT, 1, 2,
-               bytesOf<uint16_t>({0, 1, 2, 2, 1, 3, 3, 4, 5, 5, 4, 0})};
-    m.numBatches = 2;
-    m.maxBonesPerBatch = 3;
-    m.batchBones =
-        carray<int>({firstBone, firstBone + 1, 0, firstBone, firstBone + 1, firstBone + 2});
-    m.batchBoneCounts = carray<int>({2, 3});
-    m.batchOffsets = carray<int>({0, 2});
+    podbuild::makeSkinnedMesh(m, firstBone, firstBone + 1, firstBone + 2);
     return m;
 }
 
 // Own data per channel, two strips, 32-bit indices, two texture-coordinate sets, colours.
 PodMeshData stripMesh() {
     PodMeshData m;
-    podInitMesh(m);
-    m.numVertices = 5;
-    m.numFaces = 3;
-    m.numStrips = 2;
-    m.stripLengths = carray<unsigned int>({2, 1});
-    m.faces = {POD_TYPE_INT, 1, 4, bytesOf<uint32_t>({0, 1, 2, 3, 2, 3, 4})};
-    std::vector<float> positions, normals, tangents, binormals, uv0;
-    for (int v = 0; v < 5; ++v) {
-        positions.insert(positions.end(), {float(v), float(v * v), 0.25f});
-        normals.insert(normals.end(), {0.0f, 1.0f, 0.0f});
-        tangents.insert(tangents.end(), {1.0f, 0.0f, 0.0f});
-        binormals.insert(binormals.end(), {0.0f, 0.0f, float(v)});
-        uv0.insert(uv0.end(), {float(v) / 4, 0.5f});
-    }
-    m.positions = {POD_TYPE_FLOAT, 3, 12, bytesOf(positions)};
-    m.normals = {POD_TYPE_FLOAT, 3, 12, bytesOf(normals)};
-    m.tangents = {POD_TYPE_FLOAT, 3, 12, bytesOf(tangents)};
-    m.binormals = {POD_TYPE_FLOAT, 3, 12, bytesOf(binormals)};
-    m.numUvSets = 2;
-    m.uvs = carray<PodChannel>({{POD_TYPE_FLOAT, 2, 8, bytesOf(uv0)},
-                                {POD_TYPE_UNSIGNED_SHORT_NORM, 2, 4,
-                                 bytesOf<uint16_t>({1, 2, 3, 4, 5, 6, 7, 8, 9, 65535})}});
-    m.colors = {POD_TYPE_PACKED_4_A, 1, 4,
-                bytesOf<uint32_t>({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u, 0u})};
+    podbuild::makeStripMesh(m);
     return m;
 }
 
@@ -263,31 +181,9 @@ PodMaterialData material(const char* name) {
 }
 
 PodMaterialData blendedMaterial() {
-    PodMaterialData m = material("skin");
-    m.diffuseTexture = 0;
-    m.ambientTexture = 1;
-    m.specularColorTexture = 0;
-    m.specularLevelTexture = 1;
-    m.bumpTexture = 1;
-    m.emissiveTexture = 0;
-    m.glossinessTexture = 1;
-    m.opacityTexture = 0;
-    m.reflectionTexture = 1;
-    m.refractionTexture = 7;
-    m.opacity = 0.5f;
-    m.shininess = 16.0f;
-    m.effectFile = cstring("skin.pfx");
-    m.effectName = cstring("Skin");
-    m.blendSrcRgb = 0x302;
-    m.blendSrcAlpha = 1;
-    m.blendDstRgb = 0x303;
-    m.blendDstAlpha = 0x303;
-    m.blendOpRgb = 0x8006;
-    m.blendOpAlpha = 0x800A;
-    const float blend[8] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f, 0.5f, 0.25f, 0.0f};
-    std::memcpy(m.blendColor, blend, 16);
-    std::memcpy(m.blendFactor, blend + 4, 16);
-    m.flags = 1;
+    PodMaterialData m;
+    podbuild::makeSkinMaterial(m);
+    m.diffuse[0] = m.diffuse[1] = m.diffuse[2] = 0.75f;
     return m;
 }
 

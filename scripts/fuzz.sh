@@ -82,7 +82,8 @@ rm -f "$out/libpod_fuzz.a"
 ar rcs "$out/libpod_fuzz.a" "$out"/obj/*.o
 clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer fuzz/PodReaderFuzzer.cpp \
   "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/pod_reader_fuzzer"
-clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer-no-link fuzz/make_corpus.cpp \
+clang++ "${cxxflags[@]}" -Itools "${sanitizers[@]}" -fsanitize=fuzzer-no-link fuzz/make_corpus.cpp \
+  tools/podbuild/PodBuilders.cpp \
   "$out/libpod_fuzz.a" "${libs[@]}" -o "$out/make_corpus"
 
 # The KTX reader stands alone (no log, no GL); its seeds are built with the tests' KTX builder.

@@ -4,13 +4,6 @@
 
 namespace testsupport {
 
-char* cstring(const char* s) {
-    const size_t n = std::strlen(s) + 1;
-    char* p = static_cast<char*>(std::malloc(n));
-    std::memcpy(p, s, n);
-    return p;
-}
-
 Bytes writeScene(const PodSceneData& scene, const PodWriteOptions& options) {
     PodBytes out;
     EXPECT_TRUE(PodWriter(options).write(scene, out));

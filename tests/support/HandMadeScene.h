@@ -12,27 +12,15 @@
 
 #include "pod/PodSceneData.h"
 #include "pod/PodWriter.h"
+#include "podbuild/PodBuilders.h"
 
 namespace testsupport {
 
 using Bytes = std::vector<unsigned char>;
 
 // calloc'd copies, as the scene structures own their arrays.
-template <class T>
-T* carray(std::initializer_list<T> values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    size_t i = 0;
-    for (const T& v : values) p[i++] = v;
-    return p;
-}
-template <class T>
-T* carray(const std::vector<T>& values) {
-    T* p = static_cast<T*>(std::calloc(values.size() > 0 ? values.size() : 1, sizeof(T)));
-    if (!values.empty()) std::memcpy(p, values.data(), values.size() * sizeof(T));
-    return p;
-}
-// A malloc'd copy.
-char* cstring(const char* s);
+using podbuild::carray;
+using podbuild::cstring;
 
 // A scene filled by hand and freed with podFreeScene.
 struct OwnedScene {

@@ -7,6 +7,7 @@
 
 #include "SceneMesh.h"
 #include "pod/PodModel.h"
+#include "podbuild/PodBuilders.h"
 
 namespace scene {
 namespace {
@@ -50,15 +51,8 @@ enum Material : int {
     kAmberMat
 };
 
-template <class T>
-T* calloced(size_t n) {
-    return static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T)));
-}
-char* copyString(const char* s) {
-    char* p = calloced<char>(std::strlen(s) + 1);
-    std::memcpy(p, s, std::strlen(s));
-    return p;
-}
+using podbuild::cstring;
+using podbuild::zeroed;
 
 // A rotation as POD stores it: the reader's matrix of quaternion (x, y, z, w) turns column
 // vectors by the inverse of the usual rotation of that quaternion, so the stored quaternion is
@@ -108,7 +102,7 @@ public:
     PodNodeData& node(int i, int index, const char* name, int material, int parent) {
         PodNodeData& n = s.nodes[i];
         n.index = index;
-        n.name = copyString(name);
+        n.name = cstring(name);
         n.materialIndex = material;
         n.parentIndex = parent;
         return n;
@@ -119,7 +113,7 @@ public:
     // One key per frame from f(frame).
     void animatePosition(PodNodeData& n, const std::function<V3(float)>& f) {
         std::free(n.position);
-        n.position = calloced<float>(3 * s.numFrames);
+        n.position = zeroed<float>(3 * s.numFrames);
         for (unsigned int k = 0; k < s.numFrames; ++k) {
             const V3 p = f(float(k));
             std::memcpy(n.position + 3 * k, &p, 12);
@@ -128,7 +122,7 @@ public:
     }
     void animateRotation(PodNodeData& n, const std::function<Quat(float)>& f) {
         std::free(n.rotation);
-        n.rotation = calloced<float>(4 * s.numFrames);
+        n.rotation = zeroed<float>(4 * s.numFrames);
         for (unsigned int k = 0; k < s.numFrames; ++k) {
             const Quat q = f(float(k));
             std::memcpy(n.rotation + 4 * k, &q, 16);
@@ -154,7 +148,7 @@ public:
     PodMaterialData& material(int i, const char* name, int texture, V3 diffuse) {
         PodMaterialData& m = s.materials[i];
         podInitMaterial(m);
-        m.name = copyString(name);
+        m.name = cstring(name);
         m.diffuseTexture = texture;
         m.opacity = 1.0f;
         const float ambient[3] = {0.2f, 0.2f, 0.2f}, specular[3] = {0.6f, 0.6f, 0.6f};
@@ -167,12 +161,12 @@ public:
 
 private:
     static float* new3(V3 p) {
-        float* f = calloced<float>(3);
+        float* f = zeroed<float>(3);
         std::memcpy(f, &p, 12);
         return f;
     }
     static float* new4(Quat q) {
-        float* f = calloced<float>(4);
+        float* f = zeroed<float>(4);
         std::memcpy(f, &q, 16);
         return f;
     }
@@ -275,13 +269,13 @@ void buildCharacter(SceneBuilder& b, PodMeshData& mesh) {
     const int maxBones = 5;
     mesh.numBatches = 2;
     mesh.maxBonesPerBatch = maxBones;
-    mesh.batchBones = calloced<int>(2 * maxBones);
+    mesh.batchBones = zeroed<int>(2 * maxBones);
     std::memcpy(mesh.batchBones, batch0, sizeof batch0);
     std::memcpy(mesh.batchBones + maxBones, batch1, sizeof batch1);
-    mesh.batchBoneCounts = calloced<int>(2);
+    mesh.batchBoneCounts = zeroed<int>(2);
     mesh.batchBoneCounts[0] = 5;
     mesh.batchBoneCounts[1] = 3;
-    mesh.batchOffsets = calloced<int>(2);
+    mesh.batchOffsets = zeroed<int>(2);
     mesh.batchOffsets[0] = 0;
     mesh.batchOffsets[1] = batch1First;
 }
@@ -297,9 +291,9 @@ void buildDefaultScene(PodSceneData& s) {
 
     s.numNodes = kNodeCount;
     s.numMeshNodes = kMeshNodeCount;
-    s.nodes = calloced<PodNodeData>(kNodeCount);
+    s.nodes = zeroed<PodNodeData>(kNodeCount);
     s.numMeshes = 6;
-    s.meshes = calloced<PodMeshData>(6);
+    s.meshes = zeroed<PodMeshData>(6);
     SceneBuilder b(s);
 
     // ---- meshes
@@ -349,7 +343,7 @@ void buildDefaultScene(PodSceneData& s) {
 
     // ---- lights: a warm key point light and a cool directional fill
     s.numLights = 2;
-    s.lights = calloced<PodLightData>(2);
+    s.lights = zeroed<PodLightData>(2);
     s.lights[0] = {-1, {1.0f, 0.95f, 0.86f}, 0, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     s.lights[1] = {-1, {0.35f, 0.42f, 0.62f}, 1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     PodNodeData& key = b.node(kKeyLight, 0, "key_light", -1, -1);
@@ -365,7 +359,7 @@ void buildDefaultScene(PodSceneData& s) {
     // (the quarter turn the scene wrapper puts after the node), so the node's axes are right,
     // back and down.
     s.numCameras = 1;
-    s.cameras = calloced<PodCameraData>(1);
+    s.cameras = zeroed<PodCameraData>(1);
     s.cameras[0] = {-1, 0.95f, 100.0f, 0.1f, nullptr};
     PodNodeData& camera = b.node(kCamera, 0, "camera", -1, -1);
     const V3 eye = {0.2f, 2.3f, 6.4f}, target = {0.2f, 0.95f, -0.4f};
@@ -380,11 +374,11 @@ void buildDefaultScene(PodSceneData& s) {
     const char* textures[] = {"floor_tiles.png", "crate.png",     "marble.png",
                               "planet.png",      "character.png", "glass.png"};
     s.numTextures = 6;
-    s.textures = calloced<PodTextureData>(6);
-    for (int i = 0; i < 6; ++i) s.textures[i].fileName = copyString(textures[i]);
+    s.textures = zeroed<PodTextureData>(6);
+    for (int i = 0; i < 6; ++i) s.textures[i].fileName = cstring(textures[i]);
 
     s.numMaterials = 7;
-    s.materials = calloced<PodMaterialData>(7);
+    s.materials = zeroed<PodMaterialData>(7);
     b.material(kFloorMat, "tiles", kTilesTex, {1, 1, 1});
     b.material(kMarbleMat, "marble", kMarbleTex, {1, 1, 1});
     b.material(kCrateMat, "wood", kCrateTex, {1, 1, 1});

@@ -8,96 +8,15 @@
 
 #include "pod/PodLayout.h"
 #include "pod/PodTags.h"
+#include "podbuild/PodBuilders.h"
 
 namespace podtest {
-
-namespace {
-
-constexpr unsigned int kVertexBytes = 44;  // position, normal, uv, 4 bone indices, 2 weights
-
-void makeInterleavedMesh(PodMeshData& m) {
-    podInitMesh(m);
-    m.numVertices = 6;
-    m.numFaces = 4;
-    m.numUvSets = 1;
-    m.unpackMatrix[0] = 2.0f;
-    m.unpackMatrix[12] = 0.5f;
-
-    unsigned char* bytes = static_cast<unsigned char*>(std::calloc(6, kVertexBytes));
-    for (unsigned int v = 0; v < 6; ++v) {
-        unsigned char* p = bytes + v * kVertexBytes;
-        const float fv = float(v);
-        const float attributes[8] = {fv, fv * 0.5f, -fv, 0.0f, 0.0f, 1.0f, fv / 8, 1 - fv / 8};
-        std::memcpy(p, attributes, sizeof attributes);
-        const unsigned char bones[4] = {0, 1, 2, 0};
-        std::memcpy(p + 32, bones, 4);
-        const float weights[2] = {0.75f, 0.25f};
-        std::memcpy(p + 36, weights, 8);
-    }
-    m.interleaved = bytes;
-    auto offset = [](uintptr_t o) { return reinterpret_cast<unsigned char*>(o); };
-    m.positions = {POD_TYPE_FLOAT, 3, kVertexBytes, offset(0)};
-    m.normals = {POD_TYPE_FLOAT, 3, kVertexBytes, offset(12)};
-    m.uvs = carray<PodChannel>({{POD_TYPE_FLOAT, 2, kVertexBytes, offset(24)}});
-    m.boneIndices = {POD_TYPE_UNSIGNED_BYTE, 4, kVertexBytes, offset(32)};
-    m.boneWeights = {POD_TYPE_FLOAT, 2, kVertexBytes, offset(36)};
-
-    const uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 3, 4, 5, 5, 4, 0};
-    m.faces = {POD_TYPE_UNSIGNED_SHORT, 1, 2,
-               reinterpret_cast<unsigned char*>(
-                   carray<uint16_t>(std::vector<uint16_t>(indices, indices + 12)))};
-
-    m.numBatches = 2;
-    m.maxBonesPerBatch = 3;
-    m.batchBones = carray<int>({kBone0, kBone1, 0, kBone0, kBone1, kBone2});
-    m.batchBoneCounts = carray<int>({2, 3});
-    m.batchOffsets = carray<int>({0, 2});
-}
-
-unsigned char* floatBytes(std::vector<float> values) {
-    return reinterpret_cast<unsigned char*>(carray<float>(values));
-}
-
-void makeStripMesh(PodMeshData& m) {
-    podInitMesh(m);
-    m.numVertices = 5;
-    m.numFaces = 3;
-    m.numStrips = 2;
-    m.stripLengths = carray<unsigned int>({2, 1});
-    m.faces = {POD_TYPE_INT, 1, 4,
-               reinterpret_cast<unsigned char*>(carray<uint32_t>({0, 1, 2, 3, 2, 3, 4}))};
-    std::vector<float> positions, normals, tangents, binormals, uv0;
-    for (int v = 0; v < 5; ++v) {
-        positions.insert(positions.end(), {float(v), float(v * v), 0.25f});
-        normals.insert(normals.end(), {0.0f, 1.0f, 0.0f});
-        tangents.insert(tangents.end(), {1.0f, 0.0f, 0.0f});
-        binormals.insert(binormals.end(), {0.0f, 0.0f, float(v)});
-        uv0.insert(uv0.end(), {float(v) / 4, 0.5f});
-    }
-    m.positions = {POD_TYPE_FLOAT, 3, 12, floatBytes(positions)};
-    m.normals = {POD_TYPE_FLOAT, 3, 12, floatBytes(normals)};
-    m.tangents = {POD_TYPE_FLOAT, 3, 12, floatBytes(tangents)};
-    m.binormals = {POD_TYPE_FLOAT, 3, 12, floatBytes(binormals)};
-    m.numUvSets = 2;
-    m.uvs = carray<PodChannel>(
-        {{POD_TYPE_FLOAT, 2, 8, floatBytes(uv0)},
-         {POD_TYPE_UNSIGNED_SHORT_NORM, 2, 4,
-          reinterpret_cast<unsigned char*>(carray<uint16_t>({1, 2, 3, 4, 5, 6, 7, 8, 9, 65535}))}});
-    m.colors = {POD_TYPE_PACKED_4_A, 1, 4,
-                reinterpret_cast<unsigned char*>(
-                    carray<uint32_t>({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u, 0u}))};
-}
-
-}  // namespace
 
 void makeRichScene(PodSceneData& s, bool fixedPoint) {
     std::memset(&s, 0, sizeof s);
     s.flags = fixedPoint ? kPodSceneFixedPoint : 0;
     s.numFrames = kRichFrames;
-    const float background[3] = {0.25f, 0.5f, 0.75f};
-    const float ambient[3] = {0.125f, 0.0625f, 1.0f};
-    std::memcpy(s.backgroundColor, background, sizeof background);
-    std::memcpy(s.ambientColor, ambient, sizeof ambient);
+    podbuild::setSceneColors(s);
 
     s.numCameras = 1;
     s.cameras = carray<PodCameraData>(
@@ -108,8 +27,8 @@ void makeRichScene(PodSceneData& s, bool fixedPoint) {
 
     s.numMeshes = 2;
     s.meshes = static_cast<PodMeshData*>(std::calloc(2, sizeof(PodMeshData)));
-    makeInterleavedMesh(s.meshes[0]);
-    makeStripMesh(s.meshes[1]);
+    podbuild::makeSkinnedMesh(s.meshes[0], kBone0, kBone1, kBone2);
+    podbuild::makeStripMesh(s.meshes[1]);
 
     s.numNodes = kRichNodeCount;
     s.numMeshNodes = 2;
@@ -170,37 +89,11 @@ void makeRichScene(PodSceneData& s, bool fixedPoint) {
     s.numMaterials = 2;
     s.materials = static_cast<PodMaterialData*>(std::calloc(2, sizeof(PodMaterialData)));
     PodMaterialData& m = s.materials[0];
-    podInitMaterial(m);
-    m.name = cstring("skin");
-    m.diffuseTexture = 0;
-    m.ambientTexture = 1;
-    m.specularColorTexture = 0;
-    m.specularLevelTexture = 1;
-    m.bumpTexture = 1;
-    m.emissiveTexture = 0;
-    m.glossinessTexture = 1;
-    m.opacityTexture = 0;
-    m.reflectionTexture = 1;
-    m.refractionTexture = 7;  // handed on as stored, even past the texture count
-    m.opacity = 0.5f;
+    podbuild::makeSkinMaterial(m);
     const float colors[9] = {0.25f, 0.25f, 0.25f, 0.75f, 0.5f, 0.25f, 1.0f, 1.0f, 1.0f};
     std::memcpy(m.ambient, colors, 12);
     std::memcpy(m.diffuse, colors + 3, 12);
     std::memcpy(m.specular, colors + 6, 12);
-    m.shininess = 16.0f;
-    m.effectFile = cstring("skin.pfx");
-    m.effectName = cstring("Skin");
-    m.blendSrcRgb = 0x302;
-    m.blendSrcAlpha = 1;
-    m.blendDstRgb = 0x303;
-    m.blendDstAlpha = 0x303;
-    m.blendOpRgb = 0x8006;
-    m.blendOpAlpha = 0x800A;
-    // Not on the 1/64 grid on purpose: blend values are never converted.
-    const float blend[8] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f, 0.5f, 0.25f, 0.0f};
-    std::memcpy(m.blendColor, blend, 16);
-    std::memcpy(m.blendFactor, blend + 4, 16);
-    m.flags = 1;
     podInitMaterial(s.materials[1]);
     s.materials[1].name = cstring("plain");
 }

@@ -11,10 +11,6 @@
 
 namespace podscenetest {
 
-unsigned char* offset(uintptr_t bytes) {
-    return reinterpret_cast<unsigned char*>(bytes);
-}
-
 std::vector<float> turn(float ax, float ay, float az, float angle) {
     const float s = std::sin(angle / 2);
     return {ax * s, ay * s, az * s, std::cos(angle / 2)};
@@ -58,13 +54,7 @@ namespace {
 // Mesh 1: own channels (float positions, fixed-point normals, colours without alpha, uvs of a
 // type the geometry cannot read), two strips of 2 and 1 triangles, 32-bit indices.
 void makeStripMesh(PodMeshData& m) {
-    podInitMesh(m);
-    m.numVertices = 5;
-    m.numFaces = 3;
-    m.numStrips = 2;
-    m.stripLengths = carray<unsigned int>({2, 1});
-    m.faces = {POD_TYPE_INT, 1, 4,
-               reinterpret_cast<unsigned char*>(carray<uint32_t>({0, 1, 2, 3, 2, 3, 4}))};
+    podbuild::makeStripTopology(m);
     std::vector<float> positions, colors;
     std::vector<int32_t> normals;
     for (int v = 0; v < 5; ++v) {
@@ -219,13 +209,7 @@ void makeShowcaseScene(PodSceneData& s) {
     glass.name = cstring("glass");
     glass.diffuseTexture = 1;
     glass.opacity = 0.5f;
-    glass.blendSrcRgb = 0x302;
-    glass.blendSrcAlpha = 1;
-    glass.blendDstRgb = 0x303;
-    glass.blendDstAlpha = 0x303;
-    glass.blendOpRgb = 0x8006;
-    glass.blendOpAlpha = 0x800A;
-    glass.flags = 1;
+    podbuild::setAlphaBlending(glass);
     s.materials[2].name = cstring("bare");
     s.materials[2].blendSrcRgb = 0x302;  // set, but blending is off
 }

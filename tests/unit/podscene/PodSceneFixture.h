@@ -57,7 +57,7 @@ constexpr float kCameraNear = 0.5f;
 constexpr float kCameraFar = 500.0f;
 
 // The offset of an interleaved channel, carried in its data pointer.
-unsigned char* offset(uintptr_t bytes);
+using podbuild::offset;
 
 // Quaternion keys of a turn about a unit axis (the convention PodModel's rotation matrices use).
 std::vector<float> turn(float ax, float ay, float az, float angle);
