@@ -2,6 +2,7 @@
 # Renders a POD scene headless into PNG images: bootstraps, builds, then runs the demo client.
 #
 #   scripts/demo.sh [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]
+#                   [--gif FILE] [--view AZIMUTH,ELEVATION] [--lose-context-at N]
 #
 # Frame 0 at 640x480 into out/ unless told otherwise; one PNG per frame. Without a scene file
 # it writes the built-in default scene first (DIR/default-scene/) and renders it, with its
@@ -16,7 +17,7 @@ args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[i]}" in
     --out) out="${args[i + 1]:-out}"; i=$((i + 1)) ;;
-    --frame | --frames | --size) i=$((i + 1)) ;;
+    --frame | --frames | --size | --gif | --view | --lose-context-at) i=$((i + 1)) ;;
     -*) ;;
     *) scene="${args[i]}" ;;
   esac

@@ -33,6 +33,25 @@ JNIEXPORT jbyteArray JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_readPix
     return pixels;
 }
 
+// How many of the names 1..upTo the current context knows, by kind: textures, buffers,
+// framebuffers, renderbuffers, programs, shaders.
+JNIEXPORT jintArray JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_liveNames(JNIEnv* env,
+                                                                                  jclass,
+                                                                                  jint upTo) {
+    jint counts[6] = {};
+    for (GLuint name = 1; name <= static_cast<GLuint>(upTo); ++name) {
+        counts[0] += glIsTexture(name) ? 1 : 0;
+        counts[1] += glIsBuffer(name) ? 1 : 0;
+        counts[2] += glIsFramebuffer(name) ? 1 : 0;
+        counts[3] += glIsRenderbuffer(name) ? 1 : 0;
+        counts[4] += glIsProgram(name) ? 1 : 0;
+        counts[5] += glIsShader(name) ? 1 : 0;
+    }
+    jintArray out = env->NewIntArray(6);
+    if (out != nullptr) env->SetIntArrayRegion(out, 0, 6, counts);
+    return out;
+}
+
 JNIEXPORT jint JNICALL Java_com_veltrano_lumenx_testing_HeadlessGl_getError(JNIEnv*, jclass) {
     return static_cast<jint>(glGetError());
 }

@@ -1,6 +1,7 @@
 package com.veltrano.lumenx.examples;
 
 import com.veltrano.lumenx.GLException;
+import com.veltrano.lumenx.World3D;
 import com.veltrano.lumenx.examples.RenderDemoScene.DemoException;
 import com.veltrano.lumenx.host.HeadlessSurface;
 import com.veltrano.lumenx.host.NativeLog;
@@ -37,7 +38,7 @@ import javax.imageio.stream.ImageOutputStream;
  *
  * <pre>
  * RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]
- *            [--gif FILE] [--view AZIMUTH,ELEVATION]
+ *            [--gif FILE] [--view AZIMUTH,ELEVATION] [--lose-context-at N]
  * </pre>
  *
  * One PNG per frame (frame 0 by default, 640x480, into out/), with a progress line each:
@@ -58,6 +59,10 @@ import javax.imageio.stream.ImageOutputStream;
  * textured cards, a nine-patch panel and a render-to-texture inset; its frame 0 goes to
  * DIR/demo.png.
  *
+ * <p>With {@code --lose-context-at N} the GL context is destroyed before frame N is drawn, as
+ * when an Android activity is paused, and the scene is brought back in a new one through the
+ * library's context-loss protocol; the frames are the same as without the option.
+ *
  * <p>A file that cannot be read or is not a POD scene ends the run with one line on stderr
  * that names what was wrong, and exit status 1; bad options with status 2. Only regular files
  * of at most {@link #MAX_SCENE_BYTES} (256 MiB) are read.
@@ -68,7 +73,7 @@ public final class RenderDemo implements AutoCloseable {
 
     static final String USAGE =
             "usage: RenderDemo [scene.pod] [--frame N | --frames A-B] [--size WxH] [--out DIR]"
-            + " [--gif FILE] [--view AZIMUTH,ELEVATION]";
+            + " [--gif FILE] [--view AZIMUTH,ELEVATION] [--lose-context-at N]";
 
     /** Parsed command line. */
     static final class Options {
@@ -81,6 +86,7 @@ public final class RenderDemo implements AutoCloseable {
         Path out = Paths.get("out");
         Path gif;  // null: PNG images
         float[] view;  // null: the usual view
+        int loseContextAt = -1;  // no loss
         boolean help;
 
         static Options parse(String[] args) {
@@ -139,6 +145,9 @@ public final class RenderDemo implements AutoCloseable {
                         }
                         break;
                     }
+                    case "--lose-context-at":
+                        o.loseContextAt = number(value(args, ++i, a), a);
+                        break;
                     case "-h":
                     case "--help":
                         o.help = true;
@@ -182,7 +191,7 @@ public final class RenderDemo implements AutoCloseable {
         }
     }
 
-    private final HeadlessSurface mSurface;
+    private HeadlessSurface mSurface;
     private final RenderDemoScene mScene;
     private final RenderDemoOverlay mOverlay;
     private final String mDescription;
@@ -259,6 +268,30 @@ public final class RenderDemo implements AutoCloseable {
                 l.getNumLights(), l.getNumCameras(), l.getNumFrames());
     }
 
+    /**
+     * The context goes, as when an activity is paused: the surface is destroyed, a new one made
+     * current, the library told, and the scene brought back in the order an app would: render
+     * manager, then the scene's and the overlay's states, textures (with their pixels again),
+     * geometry, shapes and cameras with their targets.
+     */
+    void loseContext() {
+        dropContext();
+        mSurface = new HeadlessSurface(16, 16);
+        mScene.renderManager.init();
+        mScene.bringBack();
+        if (mOverlay != null) mOverlay.bringBack();
+    }
+
+    /**
+     * The first half of {@link #loseContext}: the context is destroyed and the library told; no
+     * context of the demo's is current until a new one is made.
+     */
+    void dropContext() {
+        mSurface.close();
+        mSurface = null;
+        World3D.contextLost();
+    }
+
     /** Frames of the animation; 0 for a still scene (frame 0 still renders). */
     int frameCount() {
         return mScene.loader().getNumFrames();
@@ -307,7 +340,7 @@ public final class RenderDemo implements AutoCloseable {
     public void close() {
         if (mOverlay != null) mOverlay.destroy();
         mScene.destroy();
-        mSurface.close();
+        if (mSurface != null) mSurface.close();
     }
 
     // ---------------------------------------------------------------- command line
@@ -371,6 +404,13 @@ public final class RenderDemo implements AutoCloseable {
         int count = o.last - o.first + 1;
         try (GifSequence gif = o.gif != null ? new GifSequence(o.gif, GIF_DELAY_CS) : null) {
             for (int frame = o.first; frame <= o.last; frame++) {
+                if (frame == o.loseContextAt) {
+                    long lost = System.nanoTime();
+                    loseContext();
+                    out.printf(Locale.ROOT,
+                            "context lost before frame %d: brought back in %d ms%n", frame,
+                            TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - lost));
+                }
                 long start = System.nanoTime();
                 BufferedImage image = render(frame);
                 Path file = o.gif;

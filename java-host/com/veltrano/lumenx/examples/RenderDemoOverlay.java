@@ -236,6 +236,19 @@ final class RenderDemoOverlay {
         }
     }
 
+    /**
+     * After the scene's {@link RenderDemoScene#bringBack}: the overlay's own states, textures
+     * and geometry, then the second camera (its framebuffer target and texture buffer). The
+     * shader states are the scene's and came back with it.
+     */
+    void bringBack() {
+        for (Es2State state : mStates) state.setLive(true, mRenderManager);
+        for (Texture texture : mTextures) texture.bringBack();
+        for (Es2GeometryBuffers geometry : mGeometry) geometry.setLive(true);
+        for (Es2Shape3D shape : mShapes) shape.setLive(true, mRenderManager);
+        mSecondCamera.setLive(true, mRenderManager);
+    }
+
     Es2RenderBin bin() {
         return mBin;
     }

@@ -422,6 +422,32 @@ final class RenderDemoScene {
 
     // ---------------------------------------------------------------- frames
 
+    /**
+     * After {@code World3D.contextLost()} and {@code renderManager.init()} in a new context:
+     * makes everything live again in the order an app would (states, textures with their pixels,
+     * geometry, shapes, then the camera, which makes its framebuffer target live). Transforms,
+     * state values, custom uniforms and sizes were kept by the library.
+     */
+    void bringBack() {
+        for (Es2State state : allStates()) state.setLive(true, renderManager);
+        for (Texture texture : new HashSet<>(mTextures.values())) {
+            if (texture != mWhite) texture.bringBack();
+        }
+        mWhite.bringBack();
+        for (Es2InterleavedGeometryBuffers geometry : mGeometry.values()) geometry.setLive(true);
+        for (PodShape shape : mShapes) shape.setLive(true, renderManager);
+        mCamera.setLive(true, renderManager);
+    }
+
+    private List<Es2State> allStates() {
+        List<Es2State> states = new ArrayList<>(mOwnStates);
+        states.addAll(mMaterials.values());
+        states.add(mLights);
+        states.add(mDefaultMaterial);
+        states.add(mDefaultBlend);
+        return states;
+    }
+
     /** Evaluates the animation at the frame and carries it into the world transforms. */
     void setFrame(int frame) {
         mLoader.setFrame(frame);
@@ -491,12 +517,7 @@ final class RenderDemoScene {
             mLights.removeLight(light);
             light.destroy();
         }
-        List<Es2State> states = new ArrayList<>(mOwnStates);
-        states.addAll(mMaterials.values());
-        states.add(mLights);
-        states.add(mDefaultMaterial);
-        states.add(mDefaultBlend);
-        for (Es2State state : states) {
+        for (Es2State state : allStates()) {
             state.setLive(false, renderManager);
             state.destroy();
         }

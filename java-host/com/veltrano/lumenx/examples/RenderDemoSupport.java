@@ -46,26 +46,31 @@ final class RenderDemoSupport {
         final Es2Texture2DState state = new Es2Texture2DState();
         final int width;
         final int height;
+        // What the image is filled from, kept: after a context loss it is bound again.
+        private final Bitmap mBitmap;
+        private final byte[] mKtxFile;
 
         Texture(int width, int height, byte[] rgba, Es2RenderManager renderManager) {
             this.width = width;
             this.height = height;
             image = new Es2BitmapTextureImage();
             compressed = null;
-            Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
-            bitmap.copyPixelsFromBuffer(ByteBuffer.wrap(rgba));
-            image.setLive(true);
-            image.bindImage(bitmap, GL_RGBA, GL_UNSIGNED_BYTE);
+            mKtxFile = null;
+            mBitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
+            mBitmap.copyPixelsFromBuffer(ByteBuffer.wrap(rgba));
+            bringBack();
             state.setTexture(image.getNativeHandle());
             finish(renderManager);
         }
 
-        private Texture(Es2CompressedTextureImage compressed, int[] info,
+        private Texture(Es2CompressedTextureImage compressed, int[] info, byte[] file,
                 Es2RenderManager renderManager) {
             this.width = info[0];
             this.height = info[1];
             this.image = null;
             this.compressed = compressed;
+            mBitmap = null;
+            mKtxFile = file;
             state.setTexture(compressed.getNativeHandle());
             // The file's own mip levels serve minification when the chain is complete.
             state.setMinFilter(info[3]);
@@ -82,7 +87,7 @@ final class RenderDemoSupport {
                 compressed.destroy();
                 return null;
             }
-            return new Texture(compressed, info, renderManager);
+            return new Texture(compressed, info, file, renderManager);
         }
 
         private void finish(Es2RenderManager renderManager) {
@@ -91,6 +96,20 @@ final class RenderDemoSupport {
             int wrap = isPowerOfTwo(width) && isPowerOfTwo(height) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
             state.setWrap(wrap, wrap);
             state.setLive(true, renderManager);
+        }
+
+        /**
+         * Makes the image live in the current context and binds its pixels: after a context
+         * loss the library has forgotten the texture and keeps no copy of what filled it.
+         */
+        void bringBack() {
+            if (image != null) {
+                image.setLive(true);
+                image.bindImage(mBitmap, GL_RGBA, GL_UNSIGNED_BYTE);
+            } else {
+                compressed.setLive(true);
+                compressed.bindKtx(ByteBuffer.wrap(mKtxFile));
+            }
         }
 
         void destroy(Es2RenderManager renderManager) {

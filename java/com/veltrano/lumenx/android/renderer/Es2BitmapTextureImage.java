@@ -7,6 +7,11 @@ import android.graphics.Bitmap;
  * A GL texture filled from a bitmap. Make it live on the GL thread before binding a bitmap,
  * make it non-live before destroying it (destruction does not delete the texture), and hand
  * {@link #getNativeHandle} to the texture states that sample it.
+ *
+ * <p>After a loss of the GL context ({@code World3D.contextLost()}) the image has no texture and
+ * the library keeps no copy of its pixels: make it live again in the new context and call
+ * {@link #bindImage} with the bitmap again. Until then a texture state sampling it logs once
+ * that its image was lost, and it samples black.
  */
 public class Es2BitmapTextureImage extends NativePeer {
     static {

@@ -13,6 +13,9 @@ import com.veltrano.lumenx.NativePeer;
  * #getTextureHandle} to the texture states that sample it. {@link #destroy} makes the texture
  * non-live and frees both native objects; stop sampling it first. Bitmap rows are bottom first,
  * as GL stores them.
+ *
+ * <p>The shared memory belongs to the GL context it was made in. After a loss of that context
+ * ({@code World3D.contextLost()}) destroy this object and make a new one in the new context.
  */
 public class Es2BitmapZeroCopyTextureImage extends NativePeer {
     static {

@@ -8,6 +8,11 @@ import java.nio.Buffer;
  * an array. Make it live on the GL thread before binding data, non-live before {@link
  * #destroy} (destruction does not delete the texture), and hand {@link #getNativeHandle} to the
  * texture states that sample it.
+ *
+ * <p>After a loss of the GL context ({@code World3D.contextLost()}) the image has no texture and
+ * the library keeps no copy of its data: make it live again in the new context and bind the
+ * data again ({@link #bindImage} or the KTX upload). Until then a texture state sampling it logs
+ * once that its image was lost, and it samples black.
  */
 public class Es2CompressedTextureImage extends NativePeer {
     static {

@@ -8,6 +8,10 @@ import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
  * afterwards by texture states holding {@link #getTextureHandle}. The texture is 16-bit RGB
  * (5-6-5) and samples with alpha 1. The target makes the buffer live with itself; make it
  * non-live before {@link #destroy}, which does not delete the texture.
+ *
+ * <p>After a loss of the GL context ({@code World3D.contextLost()}) the texture comes back with
+ * its target ({@code setLive(true)} on the target or its camera), at the same size, with
+ * undefined contents until a frame is drawn into it again.
  */
 public class Es2FboTextureBuffer extends NativePeer {
     static {

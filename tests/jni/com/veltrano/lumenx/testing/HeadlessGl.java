@@ -22,6 +22,12 @@ public final class HeadlessGl {
 
     public static native int getError();
 
+    /**
+     * How many of the names 1..upTo the current context knows, by kind: textures, buffers,
+     * framebuffers, renderbuffers, programs, shaders.
+     */
+    public static native int[] liveNames(int upTo);
+
     /** The pixel at (x, y) (origin bottom left) as 0xAARRGGBB. */
     public static int pixel(int x, int y) {
         byte[] p = readPixels(x, y, 1, 1);
