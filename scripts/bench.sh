@@ -15,6 +15,7 @@ run_smoke() {
   "$dir/bench/bench_render_bin" --benchmark_filter='shapes:100/' --benchmark_min_time=0.01 \
     > /dev/null
   "$dir/bench/bench_pod_read" --benchmark_min_time=0.01 > /dev/null
+  "$dir/bench/bench_context_loss" --benchmark_min_time=0.01 > /dev/null 2>&1
   echo "bench smoke run: all benchmarks ran"
 }
 
@@ -35,12 +36,12 @@ fi
 export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNR_JAVA=OFF > /dev/null
 cmake --build build-bench -j "$(nproc)" --target bench_transform_update bench_render_bin \
-  bench_pod_read
+  bench_pod_read bench_context_loss
 
 out=build-bench/results
 mkdir -p "$out"
 common=(--benchmark_repetitions="$repetitions" --benchmark_format=console)
-for b in transform_update render_bin pod_read; do
+for b in transform_update render_bin pod_read context_loss; do
   echo "== bench_$b"
   "build-bench/bench/bench_$b" "${common[@]}" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$b.json" --benchmark_out_format=json
@@ -97,6 +98,11 @@ pod = runs("pod_read")
 if "ReadFromMemory" in pod and "Memcpy" in pod:
     ratios = [r["real_time"] / m["real_time"] for r, m in zip(pod["ReadFromMemory"], pod["Memcpy"])]
     row("POD read / memcpy", ratios, "kept (1.43× before)", None)
+
+loss = runs("context_loss")
+for name, reps in loss.items():
+    row("recovery after a context loss, cache warm / emptied", [r["ratio"] for r in reps],
+        "≤ 0.33× (3× faster)", 0.33)
 
 w = [max(len(r[i]) for r in rows + [("workload", "median", "range", "goal", "met")]) for i in range(5)]
 line = lambda r: "  ".join(str(c).ljust(w[i]) for i, c in enumerate(r))
