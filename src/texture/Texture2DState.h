@@ -31,9 +31,9 @@ public:
 
     // Binds the image to GL_TEXTURE_2D of the active unit and applies min filter, mag filter,
     // wrap s, wrap t. Without an image that has a name (none set, or one not live) it binds
-    // texture 0, which samples as opaque black, and logs that once until an image is set. An
-    // image made live again after a context loss and not yet given its data is bound and
-    // samples black; that is logged once until it has its data again.
+    // texture 0, which samples as opaque black, and logs that once until an image is set or a
+    // bind finds one again. An image made live again after a context loss and not yet given its
+    // data is bound and samples black; that is logged once until it has its data again.
     void bindTexture();
 
     // Sampling parameters, GL enum values (GL_REPEAT, GL_NEAREST, ...).
