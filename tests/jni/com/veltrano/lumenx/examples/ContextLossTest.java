@@ -160,7 +160,10 @@ class ContextLossTest {
         // JVM's own code and metadata). A leak of the demo's 192 x 144 colour buffer at each
         // loss alone would be 100 * 108 KB.
         long grown = Long.parseLong(result.get("rssGrownKB"));
-        assertTrue(grown < 8 * 1024, "resident memory grew by " + grown + " KB in 100 losses");
+        // Under the address sanitizer freed memory waits in its quarantine, so resident memory
+        // grows by design there; leaks are the native suites' to find with LeakSanitizer.
+        boolean sanitized = String.valueOf(System.getenv("LD_PRELOAD")).contains("libasan");
+        assertTrue(sanitized || grown < 8 * 1024, "resident memory grew by " + grown + " KB in 100 losses");
         System.out.printf(Locale.ROOT,
                 "ContextLossTest: 100 losses, recovery %s ms with the program-binary cache, %s ms"
                         + " without; resident memory %+d KB%n",
