@@ -84,6 +84,7 @@ public final class RenderDemo implements AutoCloseable {
         int width = 640;
         int height = 480;
         Path out = Paths.get("out");
+        boolean framesGiven;
         Path gif;  // null: PNG images
         float[] view;  // null: the usual view
         int loseContextAt = -1;  // no loss
@@ -99,6 +100,7 @@ public final class RenderDemo implements AutoCloseable {
                     case "--frames": {
                         if (framesGiven) throw bad("frames given twice");
                         framesGiven = true;
+                        o.framesGiven = true;
                         String value = value(args, ++i, a);
                         if (a.equals("--frame")) {
                             o.first = o.last = number(value, a);
@@ -386,7 +388,7 @@ public final class RenderDemo implements AutoCloseable {
         int frames = frameCount();
         int lastValid = Math.max(frames - 1, 0);
         // An animated picture without a range shows the whole animation.
-        if (o.gif != null && !o.range && o.first == 0 && o.last == 0) o.last = lastValid;
+        if (o.gif != null && !o.framesGiven) o.last = lastValid;
         if (o.last > lastValid) {
             throw new DemoException(frames == 0
                     ? "the scene is not animated: frame 0 is its only frame"
