@@ -2,6 +2,7 @@
 
 #include "bridge/Log.h"
 #include "math/Matrix3x3.h"
+#include "shading/LightState.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ Light::Light()
       mWorldDirection{0, 0, -1},
       mWorldPosition{0, 0, 0} {}
 
-Light::~Light() = default;
+Light::~Light() {
+    LightState::removeFromAllStates(this);
+}
 
 void Light::setWorldTransform(const matrix4x4& world) {
     // The base first, so the managed callback fires before the derived values change.

@@ -5,9 +5,10 @@
 //
 // The node id picks the shader light slot (0 to 3; built-in programs are lit by light 0 only)
 // and the node's visible flag feeds the custom visibility uniform; a hidden light still lights.
-// A light state lists lights by plain pointer: take a light out of every LightState before it
-// is destroyed. Light handles are used as Node handles by the Es2Node natives, so Node stays the
-// first base class of Light and of anything derived from it.
+// A light state lists lights by plain pointer; a light's destructor takes it out of every
+// LightState (a model file's lights too, as their loader frees them). Light handles are used as
+// Node handles by the Es2Node natives, so Node stays the first base class of Light and of anything
+// derived from it.
 #pragma once
 
 #include "math/Matrix4x4.h"

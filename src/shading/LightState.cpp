@@ -4,7 +4,25 @@
 
 #include "bridge/Log.h"
 
-LightState::~LightState() = default;
+LightState* LightState::sFirstState = nullptr;
+
+LightState::LightState() : mNextState(sFirstState) {
+    if (sFirstState != nullptr) sFirstState->mPreviousState = this;
+    sFirstState = this;
+}
+
+LightState::~LightState() {
+    if (mPreviousState != nullptr) mPreviousState->mNextState = mNextState;
+    if (mNextState != nullptr) mNextState->mPreviousState = mPreviousState;
+    if (sFirstState == this) sFirstState = mNextState;
+}
+
+void LightState::removeFromAllStates(const Light* light) {
+    for (LightState* state = sFirstState; state != nullptr; state = state->mNextState) {
+        std::vector<Light*>& lights = state->mLights;
+        lights.erase(std::remove(lights.begin(), lights.end(), light), lights.end());
+    }
+}
 
 void LightState::addLight(Light* light) {
     if (light == nullptr) {

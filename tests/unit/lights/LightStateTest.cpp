@@ -1,6 +1,7 @@
 // LightState through addOrRemoveLight with real handles: duplicates listed twice and removed
 // one at a time, removal of the first match keeping the order of the rest, removal of an
-// unlisted light, out-of-range indices, and a null light handle refused with a log line.
+// unlisted light, out-of-range indices, a null light handle refused with a log line, and a
+// destroyed light leaving every state that lists it (states destroyed before or after it).
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -120,6 +121,33 @@ TEST_F(LightStateLists, NullLightIsRefusedWithALogLine) {
     remove(0);
     EXPECT_EQ(listed(), (std::vector<jlong>{lights[0]}));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The feeding walks the list at every draw: an entry left behind by a destroyed light is a
+// use-after-free at the next frame.
+TEST_F(LightStateLists, DestroyedLightLeavesEveryStateThatListsIt) {
+    const jlong a = lights[0], b = lights[1];
+    const jlong other = LIGHT_STATE_JNI(initNative)(env, nullptr);
+    const jlong gone = LIGHT_STATE_JNI(initNative)(env, nullptr);
+    const jlong doomed =
+        Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_initNative(env, nullptr);
+    add(a);
+    add(doomed);
+    add(b);
+    add(doomed);
+    for (jlong s : {other, gone}) {
+        LIGHT_STATE_JNI(addOrRemoveLight)(env, nullptr, s, doomed, true);
+        LIGHT_STATE_JNI(addOrRemoveLight)(env, nullptr, s, a, true);
+    }
+    // A state destroyed first has left the list of states: the light's destruction skips it.
+    Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(env, nullptr, gone);
+
+    Java_com_veltrano_lumenx_renderer_nativees2_Es2Light_destroyImpl(env, nullptr, doomed);
+    EXPECT_EQ(listed(), (std::vector<jlong>{a, b}));
+    const LightState* o = fromHandle<LightState>(other);
+    ASSERT_EQ(o->getNumLights(), 1);
+    EXPECT_EQ(toHandle(o->getLight(0)), a);
+    Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(env, nullptr, other);
 }
 
 }  // namespace
