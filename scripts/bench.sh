@@ -43,7 +43,7 @@ mkdir -p "$out"
 common=(--benchmark_repetitions="$repetitions" --benchmark_format=console)
 for b in transform_update render_bin pod_read context_loss; do
   echo "== bench_$b"
-  "build-bench/bench/bench_$b" "${common[@]}" --benchmark_report_aggregates_only=true \
+  "build-bench/bench/bench_$b" "${common[@]}" --benchmark_display_aggregates_only=true \
     --benchmark_out="$out/$b.json" --benchmark_out_format=json
 done
 
@@ -66,7 +66,7 @@ rows = []
 def row(workload, values, goal, limit, unit="×"):
     med = statistics.median(values)
     spread = f"{min(values):.2f}–{max(values):.2f}"
-    met = "yes" if limit is None or med <= limit + 1e-9 else "NO"
+    met = "—" if limit is None else ("yes" if med <= limit + 1e-9 else "NO")
     rows.append((workload, f"{med:.2f}{unit}", spread, goal, met))
 
 tree = runs("transform_update")
@@ -94,10 +94,10 @@ for name, reps in binr.items():
 allocs = [r["allocs_per_frame"] for reps in binr.values() for r in reps]
 row("bin: heap allocations per frame (max)", [max(allocs)], "0", 0, "")
 
-pod = runs("pod_read")
+pod = {name.split("/")[0]: reps for name, reps in runs("pod_read").items()}
 if "ReadFromMemory" in pod and "Memcpy" in pod:
     ratios = [r["real_time"] / m["real_time"] for r, m in zip(pod["ReadFromMemory"], pod["Memcpy"])]
-    row("POD read / memcpy", ratios, "kept (1.43× before)", None)
+    row("POD read / memcpy", ratios, "none (1.43× when filed)", None)
 
 loss = runs("context_loss")
 for name, reps in loss.items():
