@@ -275,15 +275,7 @@ ScenePlan animation(bool fixedPoint) {
     NodePlan scaled = node(-1, "scaled", -1, 0);
     scaled.scale = animatedKeys({1, 1, 1, 0, 0, 0, 0, 2, 2, 2, 0, 0, 0, 0}, {0, 7, 7, 0});
     NodePlan dummy = node(-1, "dummy", -1, 1);
-    std::vector<float> matrices(48, 0.0f);
-    for (int d = 0; d < 4; ++d) {
-        matrices[5 * d] = 1.0f;
-        matrices[16 + 5 * d] = 1.0f;
-        matrices[32 + 5 * d] = d < 3 ? 2.0f : 1.0f;
-    }
-    matrices[16 + 12] = 1.0f;
-    matrices[16 + 13] = 2.0f;
-    dummy.matrix.keys = matrices;
+    dummy.matrix.keys = podbuild::matrixKeys();
     dummy.matrix.index = {0, 16, 32, 16};
     dummy.matrix.animated = true;
     NodePlan spinner = node(-1, "spinner", -1, 2);

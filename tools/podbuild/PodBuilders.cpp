@@ -92,6 +92,18 @@ void makeStripMesh(PodMeshData& m) {
                 bytesOf<uint32_t>({0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80808080u, 0u})};
 }
 
+std::vector<float> matrixKeys() {
+    std::vector<float> keys(48, 0.0f);
+    for (int d = 0; d < 4; ++d) {
+        keys[5 * d] = 1.0f;
+        keys[16 + 5 * d] = 1.0f;
+        keys[32 + 5 * d] = d < 3 ? 2.0f : 1.0f;
+    }
+    keys[16 + 12] = 1.0f;
+    keys[16 + 13] = 2.0f;
+    return keys;
+}
+
 void makeSkinMaterial(PodMaterialData& m) {
     podInitMaterial(m);
     m.name = cstring("skin");

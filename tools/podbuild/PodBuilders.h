@@ -62,6 +62,10 @@ void makeStripTopology(PodMeshData& mesh);
 // 5 vertices in two strips of 2 and 1 triangles, 32-bit indices.
 void makeStripMesh(PodMeshData& mesh);
 
+// Three matrix keys of 16 floats, for a node animated by matrices through the index array
+// {0, 16, 32, 16}: the identity, the identity moved by (1, 2, 0), and a uniform scale by 2.
+std::vector<float> matrixKeys();
+
 // "skin": every texture slot set (the refraction one past any texture count, handed on as
 // stored), opacity 0.5, shininess 16, an effect file and name, alpha blending with a blend
 // colour (0.1, 0.2, 0.3, 0.4) and factor (1, 0.5, 0.25, 0), off the 1/64 grid on purpose: blend

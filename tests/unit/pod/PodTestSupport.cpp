@@ -60,15 +60,8 @@ void makeRichScene(PodSceneData& s, bool fixedPoint) {
 
     n = node(kDummy, -1, "dummy", -1, kRig);
     n->animationFlags = POD_ANIM_MATRIX;
-    std::vector<float> matrices(48, 0.0f);
-    for (int d = 0; d < 4; ++d) {
-        matrices[5 * d] = 1.0f;
-        matrices[16 + 5 * d] = 1.0f;
-        matrices[32 + 5 * d] = d < 3 ? 2.0f : 1.0f;
-    }
-    matrices[16 + 12] = 1.0f;
-    matrices[16 + 13] = 2.0f;
-    matrices[16 + 14] = 3.0f;
+    std::vector<float> matrices = podbuild::matrixKeys();
+    matrices[16 + 14] = 3.0f;  // the second key moves by (1, 2, 3)
     n->matrix = carray<float>(matrices);
     n->matrixIndex = carray<int>({0, 16, 32, 16});
 
