@@ -80,7 +80,7 @@ build_abi() {
 
 run_suites() {
   local dir=$1
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L unit
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L 'unit|configure'
   if [ "${NR_ABI_JUNIT:-1}" = 1 ]; then
     ctest --test-dir "$dir" --output-on-failure -R '^jni_junit$'
   fi
