@@ -6,6 +6,8 @@
 //  - animation: at several frames, every animated node's local transform as the library
 //    evaluates it (translation x rotation x scale) equals assimp's channels at the frame's time,
 //    and world matrices equal assimp's products down the tree;
+//  - cameras and lights: looking, up and shining directions and places in world space equal
+//    assimp's, through the library's camera quarter turn and light direction;
 //  - skinning: at several frames, every corner of every triangle skinned with the library's
 //    bone palettes lands where assimp's bones (node world x offset) put it, within 1e-4 of the
 //    model's size; batches hold at most the bones asked for, weights sum to 1, at most 4.
@@ -24,6 +26,7 @@
 
 #include "AssimpImport.h"
 #include "PodConverter.h"
+#include "pod/PodCamera.h"
 #include "pod/PodModel.h"
 #include "pod/PodWriter.h"
 
@@ -306,6 +309,93 @@ TEST_P(AnimationTest, LocalAndWorldTransformsAtEachFrameEqualAssimpsChannels) {
 INSTANTIATE_TEST_SUITE_P(Models, AnimationTest,
                          ::testing::Values("3DS/RotatingCube.3DS",
                                            "glTF2/simple_skin/simple_skin.gltf",
+                                           "FBX/animation_with_skeleton.fbx"),
+                         [](const auto& info) {
+                             std::string n = std::filesystem::path(info.param).stem().string();
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------- cameras and lights
+
+aiVector3D unit(const aiVector3D& v) {
+    const float l = v.Length();
+    return l > 0 ? v / l : v;
+}
+
+aiVector3D direction(const aiMatrix4x4& m, const aiVector3D& v) {
+    return unit(aiMatrix3x3(m) * v);
+}
+
+aiVector3D podDirection(const matrix4x4& m, float x, float y, float z) {
+    return unit(aiVector3D(m.m[0] * x + m.m[4] * y + m.m[8] * z,
+                           m.m[1] * x + m.m[5] * y + m.m[9] * z,
+                           m.m[2] * x + m.m[6] * y + m.m[10] * z));
+}
+
+void expectNear(const aiVector3D& a, const aiVector3D& b, float tolerance,
+                const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+class ViewTest : public ::testing::TestWithParam<const char*> {};
+
+// A POD camera looks down the eye's -z after the library's quarter turn of its node's world
+// matrix; a POD light shines along PodModel::getLightDirection. Both must come out as assimp's
+// look-at, up and direction vectors in world space, from the same place.
+TEST_P(ViewTest, CamerasAndLightsLookWhereAssimpsDo) {
+    Converted c;
+    if (!convert(c, GetParam())) GTEST_SKIP() << "not installed: " << GetParam();
+    const aiScene& s = *c.source;
+    const int frame = c.converter->animationStart();
+    const double ticks = c.converter->ticksAtFrame(frame);
+    c.model.setFrame(float(frame));
+    const float tolerance = 1e-4f * std::max(c.size, 1.0f);
+    ASSERT_EQ(c.model.numCameras, s.mNumCameras);
+    const matrix4x4 quarterTurn = PodCamera::quarterTurn().toMatrix4x4();
+    for (unsigned int i = 0; i < s.mNumCameras; ++i) {
+        const aiCamera& cam = *s.mCameras[i];
+        const aiMatrix4x4 world = assimpWorld(s, *s.mRootNode->FindNode(cam.mName), ticks);
+        const PodNodeData* node = podNode(c.model, std::string(cam.mName.C_Str()) + ".camera");
+        ASSERT_NE(node, nullptr) << cam.mName.C_Str();
+        matrix4x4 podWorld;
+        c.model.getWorldMatrix(podWorld, *node);
+        const matrix4x4 eye = podWorld * quarterTurn;
+        const std::string what = std::string("camera ") + cam.mName.C_Str();
+        const aiVector3D look = direction(world, cam.mLookAt);
+        aiVector3D up = direction(world, cam.mUp);
+        up = unit(up - look * (up * look));
+        expectNear(podDirection(eye, 0, 0, -1), look, 1e-4f, what + " looks");
+        expectNear(podDirection(eye, 0, 1, 0), up, 1e-4f, what + " up");
+        expectNear(aiVector3D(eye.m[12], eye.m[13], eye.m[14]), world * cam.mPosition, tolerance,
+                   what + " position");
+        EXPECT_FLOAT_EQ(c.model.cameras[node->index].fov, cam.mHorizontalFOV) << what;
+    }
+    for (unsigned int i = 0; i < s.mNumLights; ++i) {
+        const aiLight& light = *s.mLights[i];
+        if (light.mType == aiLightSource_AMBIENT || light.mType == aiLightSource_AREA) continue;
+        const aiMatrix4x4 world = assimpWorld(s, *s.mRootNode->FindNode(light.mName), ticks);
+        const PodNodeData* node = podNode(c.model, std::string(light.mName.C_Str()) + ".light");
+        ASSERT_NE(node, nullptr) << light.mName.C_Str();
+        const unsigned int index = unsigned(node - c.model.nodes) - c.model.numMeshNodes;
+        const std::string what = std::string("light ") + light.mName.C_Str();
+        if (light.mType != aiLightSource_POINT) {
+            const vector4 d = c.model.getLightDirection(index);
+            expectNear(unit(aiVector3D(d.x, d.y, d.z)), direction(world, light.mDirection), 1e-4f,
+                       what + " direction");
+        }
+        matrix4x4 podWorld;
+        c.model.getWorldMatrix(podWorld, *node);
+        expectNear(aiVector3D(podWorld.m[12], podWorld.m[13], podWorld.m[14]),
+                   world * light.mPosition, tolerance, what + " position");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ViewTest,
+                         ::testing::Values("glTF2/cameras/Cameras.gltf", "Collada/duck.dae",
                                            "FBX/animation_with_skeleton.fbx"),
                          [](const auto& info) {
                              std::string n = std::filesystem::path(info.param).stem().string();
