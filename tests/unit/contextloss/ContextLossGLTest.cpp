@@ -3,7 +3,7 @@
 //    and is not live, the render manager's slots are empty; making them not live and destroying
 //    them then deletes nothing of the new context, whose objects carry the same numbers;
 //  - drawing what was lost logs once per shape, touches no GL state, raises no GL error, and the
-//    bins do not count it; each part that is made live again stops being the reason;
+//    bins do not count it; a framebuffer target framed before it is live again says so once;
 //  - made live again in the new context, the scene draws the same pixels: program (with its
 //    custom uniform values), texture (once its data is bound again, which is logged until
 //    then), indexed geometry from the memory it still points at, framebuffer target and buffer.
@@ -382,6 +382,32 @@ TEST_F(LostSceneGLTest, WhatWasLostIsNotDrawnAndSaysSoOnce) {
     frame();
     EXPECT_EQ(log.lines(),
               (std::vector<LogLine>{{LogCapture::kError, "Shape3D::draw", geometryLost}}));
+}
+
+TEST_F(LostSceneGLTest, ATargetFramedBeforeItIsLiveAgainSaysSoOnce) {
+    loseContext();
+    GlContextLink::contextLost();
+    rm->init();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        camera.preDraw(nullptr);
+        camera.postDraw(nullptr);
+    }
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogCapture::kError, "Es2FboRenderTarget",
+                                                  "preDraw called when not live!"}}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Live again, it frames; lost again, it says so again.
+    log.clear();
+    camera.setLive(true, rm.get());
+    camera.preDraw(nullptr);
+    camera.postDraw(nullptr);
+    EXPECT_TRUE(log.lines().empty());
+    loseContext();
+    GlContextLink::contextLost();
+    camera.preDraw(nullptr);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogCapture::kError, "Es2FboRenderTarget",
+                                                  "preDraw called when not live!"}}));
 }
 
 TEST_F(LostSceneGLTest, MadeLiveAgainItDrawsTheSamePixels) {
