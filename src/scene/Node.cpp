@@ -26,8 +26,12 @@ Node::~Node() {
     for (Node* child : mChildren) {
         eraseFirst(child->mListedBy, this);
         child->pinFormerParent(this);
-        child->mParent = nullptr;
+        child->pointAt(nullptr);
     }
+    // Nodes that name this one as parent without being in its array (setParent alone): their
+    // pointer would dangle, and the next mark or computation would follow it.
+    while (mFirstReferrer != nullptr) mFirstReferrer->pointAt(nullptr);
+    pointAt(nullptr);
     for (Modifier* modifier : mModifiers) modifier->setOwner(nullptr);
     // Without this the global reference to the peer would outlive the node forever.
     releaseCallback(nullptr);
@@ -118,9 +122,28 @@ void Node::pinFormerParent(const Node* except) {
     if (mParent != nullptr && mParent != except) mParent->pinWithAncestors();
 }
 
+void Node::pointAt(Node* parent) {
+    if (mParent != nullptr) {
+        if (mPreviousReferrer != nullptr) {
+            mPreviousReferrer->mNextReferrer = mNextReferrer;
+        } else {
+            mParent->mFirstReferrer = mNextReferrer;
+        }
+        if (mNextReferrer != nullptr) mNextReferrer->mPreviousReferrer = mPreviousReferrer;
+    }
+    mParent = parent;
+    mPreviousReferrer = nullptr;
+    mNextReferrer = nullptr;
+    if (parent != nullptr) {
+        mNextReferrer = parent->mFirstReferrer;
+        if (mNextReferrer != nullptr) mNextReferrer->mPreviousReferrer = this;
+        parent->mFirstReferrer = this;
+    }
+}
+
 void Node::setParent(Node* parent) {
     pinFormerParent(parent);
-    mParent = parent;
+    pointAt(parent);
     if (mSubtreePinned && parent != nullptr) parent->pinWithAncestors();
     if (needsVisit()) markAncestors();
 }
@@ -138,14 +161,14 @@ void Node::removeChild(Node* child) {
     mChildren.erase(found);
     eraseFirst(child->mListedBy, this);
     child->pinFormerParent(this);
-    child->mParent = nullptr;
+    child->pointAt(nullptr);
 }
 
 void Node::removeAllChildren() {
     while (!mChildren.empty()) {
         eraseFirst(mChildren.back()->mListedBy, this);
         mChildren.back()->pinFormerParent(this);
-        mChildren.back()->mParent = nullptr;
+        mChildren.back()->pointAt(nullptr);
         mChildren.pop_back();
     }
 }

@@ -7,8 +7,9 @@
 // children and unhooks its modifiers; none of them is deleted. A child is to have one parent
 // at a time, but addChild() does not take it out of a previous parent's array: a node keeps
 // the list of every parent whose array holds it, and its destruction leaves all of them, so
-// no array keeps a freed child. A parent set with setParent() alone does not know the node:
-// such a parent must outlive the node (or be replaced with setParent) before it is destroyed.
+// no array keeps a freed child. Every node also knows the nodes whose parent pointer names it
+// (an intrusive list, relinked only when a pointer changes), so a destroyed parent clears the
+// pointer of a node that named it with setParent() alone as well.
 //
 // Every node also keeps a summary of its subtree, so that a computation skips a clean subtree
 // without walking it: marking a node dirty flags its ancestors (through the parent pointers)
@@ -123,8 +124,17 @@ private:
     // parent's array may still hold the node without being told of its changes any more.
     void pinFormerParent(const Node* except);
 
+    // Sets the parent pointer, moving the node from the old parent's list of referrers to the
+    // new one's; every write of mParent goes through here.
+    void pointAt(Node* parent);
+
     // The nodes whose children arrays hold this one (usually just the parent).
     std::vector<Node*> mListedBy;
+    // The nodes whose parent pointer names this one, as a list through those nodes; touched
+    // when a parent pointer changes or a node dies, never by a computation.
+    Node* mFirstReferrer = nullptr;
+    Node* mPreviousReferrer = nullptr;
+    Node* mNextReferrer = nullptr;
     std::unique_ptr<TransformCallback> mTransformCallback;
     std::vector<Modifier*> mModifiers;
     int mId = 0;

@@ -1,7 +1,8 @@
 // Destruction leaves no array holding a freed node: a child listed by two parents (added to
 // the second without leaving the first) leaves both, and a destroyed parent is no longer
-// listed by its children, whichever of them dies first. The sanitizer build also sees any read
-// of the freed node.
+// listed by its children, whichever of them dies first; a parent named with setParent alone
+// clears the pointers that name it, and a node that dies first, or moves to another parent,
+// leaves its list. The sanitizer build also sees any read of the freed node.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,6 +37,31 @@ TEST(NodeDestruction, DestroyedParentIsForgottenByItsChildren) {
     EXPECT_TRUE(kept.getChildren().empty());
     // child's destructor now visits no parent at all; with a stale entry it would read freed
     // memory here.
+}
+
+// Marking a node dirty walks its parent pointers; a pointer left at a freed parent is a
+// use-after-free there and in the computation.
+TEST(NodeDestruction, ParentSetWithSetParentAloneClearsThePointersThatNameIt) {
+    auto doomed = std::make_unique<Node>();
+    Node kept;
+    Node first;
+    Node second;
+    Node moved;
+    Node both;  // in the array and named by the pointer
+    auto diesFirst = std::make_unique<Node>();
+    for (Node* node : {&first, &second, &moved, diesFirst.get()}) node->setParent(doomed.get());
+    doomed->addChild(&both);
+    moved.setParent(&kept);
+    diesFirst.reset();
+    doomed->setParent(doomed.get());  // a node may name itself; it leaves its own list too
+
+    doomed.reset();
+    for (Node* node : {&first, &second, &both}) {
+        EXPECT_EQ(node->getParent(), nullptr);
+        node->setLocalTransform(Transform3D::neutral());
+        node->computeTransform(false);
+    }
+    EXPECT_EQ(moved.getParent(), &kept);
 }
 
 }  // namespace
