@@ -89,6 +89,10 @@ JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedIndexedBufferImpl)(JNIEnv* 
 
 JNIEXPORT void JNICALL INTERLEAVED_JNI(setInterleavedBuffer2Impl)(JNIEnv* env, jobject,
                                                                   jlong handle, jlong loader) {
+    if (refusedNullHandle(loader, "InterleavedGeometryBuffers", "setInterleavedBuffer2Impl",
+                          "loader")) {
+        return;
+    }
     wrapJni(env, [&] {
         fromHandle<InterleavedGeometryBuffers>(handle)->setInterleavedBuffer(
             fromHandle<GeometryLoader>(loader));

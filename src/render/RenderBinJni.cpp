@@ -23,6 +23,7 @@ JNIEXPORT void JNICALL RENDER_BIN_JNI(clearImpl)(JNIEnv*, jobject, jlong handle)
 
 JNIEXPORT void JNICALL RENDER_BIN_JNI(addShape3DImpl)(JNIEnv* env, jobject, jlong handle,
                                                       jlong shape) {
+    if (refusedNullHandle(shape, "RenderBin", "addShape3DImpl", "shape")) return;
     wrapJni(env, [&] { fromHandle<RenderBin>(handle)->addShape3D(fromHandle<Shape3D>(shape)); });
 }
 
@@ -33,6 +34,7 @@ JNIEXPORT void JNICALL RENDER_BIN_JNI(removeShape3DImpl)(JNIEnv*, jobject, jlong
 
 JNIEXPORT void JNICALL RENDER_BIN_JNI(drawImpl)(JNIEnv*, jobject, jlong handle, jint pass,
                                                 jlong camera) {
+    if (refusedNullHandle(camera, "RenderBin", "drawImpl", "camera")) return;
     fromHandle<RenderBin>(handle)->draw(pass, fromHandle<Camera>(camera));
 }
 

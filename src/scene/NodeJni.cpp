@@ -67,6 +67,7 @@ JNIEXPORT void JNICALL NODE_JNI(getWorldScaleImpl)(JNIEnv* env, jobject, jlong h
 }
 
 JNIEXPORT void JNICALL NODE_JNI(addChildImpl)(JNIEnv* env, jobject, jlong handle, jlong child) {
+    if (refusedNullHandle(child, "Node", "addChildImpl", "child")) return;
     wrapJni(env, [&] { fromHandle<Node>(handle)->addChild(fromHandle<Node>(child)); });
 }
 
@@ -89,6 +90,7 @@ JNIEXPORT void JNICALL NODE_JNI(setVisibilityImpl)(JNIEnv*, jobject, jlong handl
 
 JNIEXPORT void JNICALL NODE_JNI(addModifierImpl)(JNIEnv* env, jobject, jlong handle,
                                                  jlong modifier) {
+    if (refusedNullHandle(modifier, "Node", "addModifierImpl", "modifier")) return;
     wrapJni(env, [&] { fromHandle<Node>(handle)->addModifier(fromHandle<Modifier>(modifier)); });
 }
 

@@ -16,6 +16,7 @@ JNIEXPORT jlong JNICALL FBO_BITMAP_JNI(initNative)(JNIEnv* env, jobject) {
 
 JNIEXPORT void JNICALL FBO_BITMAP_JNI(setBufferOnTargetImpl)(JNIEnv* env, jobject, jlong handle,
                                                              jlong target) {
+    if (refusedNullHandle(target, "Es2FboBitmapBuffer", "setBufferOnTargetImpl", "target")) return;
     wrapJni(env, [&] {
         fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboBitmapBuffer>(handle));
     });

@@ -28,6 +28,9 @@ JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setLive)(JNIEnv* env, jobject, jlong hand
 
 JNIEXPORT void JNICALL FBO_TEXTURE_JNI(setBufferOnTargetImpl)(JNIEnv* env, jobject, jlong handle,
                                                               jlong target) {
+    if (refusedNullHandle(target, "Es2FboTextureBuffer", "setBufferOnTargetImpl", "target")) {
+        return;
+    }
     wrapJni(env, [&] {
         fboTargetFromHandle(target)->setBuffer(fromHandle<Es2FboTextureBuffer>(handle));
     });

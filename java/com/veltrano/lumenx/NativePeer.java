@@ -27,14 +27,32 @@ public abstract class NativePeer {
         return mNativeHandle;
     }
 
-    /** The handle of a peer passed as an argument: null throws NullPointerException. */
-    protected static long handleOf(NativePeer peer) {
-        return peer.handle();
+    /**
+     * The handle of a peer passed as an argument to another peer's method, the one check for
+     * them all: a null peer throws NullPointerException and a destroyed one
+     * IllegalStateException, each naming the argument, where the native would be handed 0 and
+     * follow it.
+     */
+    protected static long handleOf(NativePeer peer, String argument) {
+        if (peer == null) throw new NullPointerException(argument + " is null");
+        return handleArgument(peer.mNativeHandle, argument);
     }
 
     /** As {@link #handleOf}, with 0 for a null peer, for the natives that take 0 as none. */
-    protected static long handleOrZero(NativePeer peer) {
-        return peer == null ? 0 : peer.handle();
+    protected static long handleOrZero(NativePeer peer, String argument) {
+        return peer == null ? 0 : handleOf(peer, argument);
+    }
+
+    /**
+     * A peer's handle passed as a long where 0 does not mean none: 0 is what a destroyed peer
+     * hands out, so it throws IllegalStateException naming the argument.
+     */
+    protected static long handleArgument(long handle, String argument) {
+        if (handle == 0) {
+            throw new IllegalStateException(
+                    argument + " has handle 0: its peer was destroyed (or never made)");
+        }
+        return handle;
     }
 
     /**

@@ -24,7 +24,7 @@ public class Es2FboBitmapBuffer extends NativePeer {
 
     /** Makes the buffer the target's colour storage; do it before the target is live. */
     public void attachTo(Es2FboRenderTarget target) {
-        setBufferOnTargetImpl(handle(), handleOf(target));
+        setBufferOnTargetImpl(handle(), handleOf(target, "target"));
     }
 
     /** The frame over the shared memory, or null; valid until {@link #unlockBitmap}. */

@@ -31,7 +31,7 @@ public class Es2FboTextureBuffer extends NativePeer {
 
     /** Makes the buffer the target's colour storage; do it before the target is live. */
     public void attachTo(Es2FboRenderTarget target) {
-        setBufferOnTargetImpl(handle(), handleOf(target));
+        setBufferOnTargetImpl(handle(), handleOf(target, "target"));
     }
 
     /** true creates the texture name, false deletes it. */

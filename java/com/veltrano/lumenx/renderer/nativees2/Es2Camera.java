@@ -27,7 +27,7 @@ public class Es2Camera extends Es2Node {
     }
 
     public void setRenderTarget(Es2RenderTarget target) {
-        setRenderTargetImpl(handle(), handleOrZero(target));
+        setRenderTargetImpl(handle(), handleOrZero(target, "target"));
     }
 
     /** Sets the view matrix directly (column-major, 16 floats). */

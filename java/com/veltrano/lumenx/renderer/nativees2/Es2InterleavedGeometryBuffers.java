@@ -32,7 +32,7 @@ public class Es2InterleavedGeometryBuffers extends Es2GeometryBuffers {
 
     /** @param loaderHandle native handle of a mesh loader, for example a loaded model's mesh */
     public void setInterleavedBuffer(long loaderHandle) {
-        setInterleavedBuffer2Impl(handle(), loaderHandle);
+        setInterleavedBuffer2Impl(handle(), handleArgument(loaderHandle, "loaderHandle"));
     }
 
     /**

@@ -11,12 +11,12 @@ public class Es2LightState extends Es2State {
     }
 
     public void addLight(Es2Light light) {
-        addOrRemoveLight(handle(), handleOf(light), true);
+        addOrRemoveLight(handle(), handleOf(light, "light"), true);
     }
 
     /** Removes the first entry for the light; nothing when it is not listed. */
     public void removeLight(Es2Light light) {
-        addOrRemoveLight(handle(), handleOf(light), false);
+        addOrRemoveLight(handle(), handleOf(light, "light"), false);
     }
 
     private static native long initNative();

@@ -64,7 +64,7 @@ public class Es2Node extends NativePeer {
     }
 
     public void addChild(Es2Node child) {
-        addChildImpl(handle(), handleOf(child));
+        addChildImpl(handle(), handleOf(child, "child"));
     }
 
     /** A destroyed child has already left its parent: removing it does nothing. */
@@ -73,7 +73,7 @@ public class Es2Node extends NativePeer {
     }
 
     public void setParent(Es2Node parent) {
-        setParentImpl(handle(), parent == null ? 0 : handleOf(parent));
+        setParentImpl(handle(), handleOrZero(parent, "parent"));
     }
 
     public void computeTransform() {
@@ -85,7 +85,7 @@ public class Es2Node extends NativePeer {
     }
 
     public void addModifier(Modifier modifier) {
-        addModifierImpl(handle(), handleOf(modifier));
+        addModifierImpl(handle(), handleOf(modifier, "modifier"));
     }
 
     /** A destroyed modifier has already left its node: removing it does nothing. */

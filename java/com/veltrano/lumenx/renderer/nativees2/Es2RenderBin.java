@@ -19,7 +19,7 @@ public class Es2RenderBin extends NativePeer {
 
 
     public void add(Es2Shape3D shape) {
-        addShape3DImpl(handle(), handleOf(shape));
+        addShape3DImpl(handle(), handleOf(shape, "shape"));
     }
 
     /** A destroyed shape has already left every bin: removing it does nothing. */
@@ -32,7 +32,11 @@ public class Es2RenderBin extends NativePeer {
     }
 
     public void draw(int pass, long cameraHandle) {
-        drawImpl(handle(), pass, cameraHandle);
+        drawImpl(handle(), pass, handleArgument(cameraHandle, "cameraHandle"));
+    }
+
+    public void draw(int pass, Es2Camera camera) {
+        drawImpl(handle(), pass, handleOf(camera, "camera"));
     }
 
     public int getTotalShapeCount() {

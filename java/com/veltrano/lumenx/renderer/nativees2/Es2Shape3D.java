@@ -24,21 +24,35 @@ public class Es2Shape3D extends Es2Node {
         setGeometryBuffersImpl(handle(), geometryHandle);
     }
 
+    /** A null geometry for none; a destroyed one is refused. */
+    public void setGeometryBuffers(Es2GeometryBuffers geometry) {
+        setGeometryBuffersImpl(handle(), handleOrZero(geometry, "geometry"));
+    }
+
     /** Slots from {@code count} on keep their states; a count of 0 removes the pass's states. */
     public void setStates(long[] stateHandles, int count, int pass) {
         setStatesImpl(handle(), stateHandles, count, pass);
     }
 
     public void setState(Es2State state, int slot, int pass) {
-        setStateImpl(handle(), handleOrZero(state), slot, pass);
+        setStateImpl(handle(), handleOrZero(state, "state"), slot, pass);
     }
 
+    // The camera arguments: a long handle of 0 and a destroyed camera are refused alike.
     public void draw(int pass, long cameraHandle) {
-        drawImpl(handle(), pass, cameraHandle);
+        drawImpl(handle(), pass, handleArgument(cameraHandle, "cameraHandle"));
+    }
+
+    public void draw(int pass, Es2Camera camera) {
+        drawImpl(handle(), pass, handleOf(camera, "camera"));
     }
 
     public int getFrustumState(long cameraHandle) {
-        return getFrustumStateImpl(handle(), cameraHandle);
+        return getFrustumStateImpl(handle(), handleArgument(cameraHandle, "cameraHandle"));
+    }
+
+    public int getFrustumState(Es2Camera camera) {
+        return getFrustumStateImpl(handle(), handleOf(camera, "camera"));
     }
 
     public int getRegionMask() {
@@ -46,17 +60,32 @@ public class Es2Shape3D extends Es2Node {
     }
 
     public boolean hitTest(long cameraHandle, float[] origin, float[] direction) {
-        return hitTestImpl(handle(), cameraHandle, origin, direction);
+        return hitTestImpl(
+                handle(), handleArgument(cameraHandle, "cameraHandle"), origin, direction);
+    }
+
+    public boolean hitTest(Es2Camera camera, float[] origin, float[] direction) {
+        return hitTestImpl(handle(), handleOf(camera, "camera"), origin, direction);
     }
 
     public boolean hitTestTriangle(long cameraHandle, float[] origin, float[] direction,
             float[] result1, float[] result2) {
-        return hitTestTriangleImpl(handle(), cameraHandle, origin, direction, result1,
-                result2);
+        return hitTestTriangleImpl(handle(), handleArgument(cameraHandle, "cameraHandle"),
+                origin, direction, result1, result2);
+    }
+
+    public boolean hitTestTriangle(Es2Camera camera, float[] origin, float[] direction,
+            float[] result1, float[] result2) {
+        return hitTestTriangleImpl(handle(), handleOf(camera, "camera"), origin, direction,
+                result1, result2);
     }
 
     public boolean project(long cameraHandle, float[] point, float[] result) {
-        return projectImpl(handle(), cameraHandle, point, result);
+        return projectImpl(handle(), handleArgument(cameraHandle, "cameraHandle"), point, result);
+    }
+
+    public boolean project(Es2Camera camera, float[] point, float[] result) {
+        return projectImpl(handle(), handleOf(camera, "camera"), point, result);
     }
 
     @Override

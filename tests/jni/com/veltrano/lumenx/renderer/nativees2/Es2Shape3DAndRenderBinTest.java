@@ -114,7 +114,8 @@ class Es2Shape3DAndRenderBinTest {
         assertFalse(s.hitTestTriangle(bare.getNativeHandle(), new float[] {0, 0, 0, 1},
                 new float[] {0, 0, -1}, r1, r2));
         assertArrayEquals(new float[] {1, 2, 3}, r1, 0f);
-        assertFalse(s.hitTest(0, new float[] {0, 0, 0, 1}, new float[] {0, 0, -1}));
+        assertFalse(s.hitTest(bare.getNativeHandle(), new float[] {0, 0, 0, 1},
+                new float[] {0, 0, -1}));
         // A camera without pick regions leaves the mask of a new shape at 0.
         assertEquals(0, s.getFrustumState(bare.getNativeHandle()));
         s.setGeometryBuffers(0);
