@@ -370,22 +370,30 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
         influenceCount = std::max(influenceCount, int(list.size()));
     }
 
-    // ---- batches: triangles in order, a new batch when the bones would not fit
+    // ---- batches: each triangle's bones, triangles ordered by them (those sharing bones side
+    // by side), then a new batch wherever the next triangle's bones would not fit
     const int maxBones = mOptions.maxBonesPerBatch;
-    std::vector<std::vector<int>> batchBones;  // mesh bone indices per batch
-    std::vector<int> batchFirst;
-    std::vector<int> triangleBatch(mesh.mNumFaces, 0);
+    std::vector<std::vector<int>> batchBones;         // mesh bone indices per batch
+    std::vector<int> batchFirst;                      // first triangle (in the written order)
+    std::vector<unsigned int> order(mesh.mNumFaces);  // written triangle -> source face
+    for (unsigned int f = 0; f < mesh.mNumFaces; ++f) order[f] = f;
+    std::vector<int> triangleBatch(mesh.mNumFaces, 0);  // by written triangle
     if (mesh.mNumBones > 0) {
-        std::vector<int> current;
-        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+        auto bonesOf = [&](unsigned int f) {
             std::vector<int> needed;
             for (unsigned int c = 0; c < 3; ++c) {
-                auto& list = influences[mesh.mFaces[f].mIndices[c]];
-                for (const Influence& in : list) {
-                    if (std::find(needed.begin(), needed.end(), in.bone) == needed.end())
+                for (const Influence& in : influences[mesh.mFaces[f].mIndices[c]]) {
+                    if (std::find(needed.begin(), needed.end(), in.bone) == needed.end()) {
                         needed.push_back(in.bone);
+                    }
                 }
             }
+            std::sort(needed.begin(), needed.end());
+            return needed;
+        };
+        std::vector<std::vector<int>> triangleBones(mesh.mNumFaces);
+        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+            std::vector<int> needed = bonesOf(f);
             // A triangle alone needing more bones than a batch holds loses its weakest ones.
             while (int(needed.size()) > maxBones) {
                 float weakest = 2.0f;
@@ -404,13 +412,7 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
                 if (vertex < 0) break;
                 influences[vertex].erase(influences[vertex].begin() + long(slot));
                 note("mesh " + name + ": influences dropped so that each triangle fits a batch");
-                needed.clear();
-                for (unsigned int c = 0; c < 3; ++c) {
-                    for (const Influence& in : influences[mesh.mFaces[f].mIndices[c]]) {
-                        if (std::find(needed.begin(), needed.end(), in.bone) == needed.end())
-                            needed.push_back(in.bone);
-                    }
-                }
+                needed = bonesOf(f);
             }
             if (int(needed.size()) > maxBones) {
                 mError = "mesh " + name + ": triangle " + std::to_string(f) + " needs " +
@@ -418,17 +420,27 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
                          " bones even with one influence per corner, more than a batch holds";
                 return false;
             }
+            triangleBones[f] = needed;
+        }
+        // Earlier triangles may name a bone a later drop took from a shared corner: their batch
+        // then has a slot no corner uses, which is harmless.
+        std::stable_sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) {
+            return triangleBones[a] < triangleBones[b];
+        });
+        std::vector<int> current;
+        for (unsigned int t = 0; t < mesh.mNumFaces; ++t) {
+            const std::vector<int>& needed = triangleBones[order[t]];
             std::vector<int> merged = current;
             for (int b : needed) {
                 if (std::find(merged.begin(), merged.end(), b) == merged.end()) merged.push_back(b);
             }
             if (batchFirst.empty() || int(merged.size()) > maxBones) {
                 if (!batchFirst.empty()) batchBones.push_back(current);
-                batchFirst.push_back(int(f));
+                batchFirst.push_back(int(t));
                 merged = needed;
             }
             current = merged;
-            triangleBatch[f] = int(batchFirst.size()) - 1;
+            triangleBatch[t] = int(batchFirst.size()) - 1;
         }
         if (!batchFirst.empty()) batchBones.push_back(current);
         for (auto& list : influences) {
@@ -437,15 +449,17 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
             for (Influence& in : list) in.weight = sum > 0 ? in.weight / sum : 0;
         }
     }
+    mSourceFaces.push_back(order);
 
     // ---- vertices: one per (source vertex, batch)
     std::vector<std::pair<unsigned int, int>> vertices;  // source vertex, batch
     std::map<std::pair<unsigned int, int>, unsigned int> vertexOf;
     std::vector<uint32_t> indices;
     indices.reserve(size_t(mesh.mNumFaces) * 3);
-    for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+    for (unsigned int t = 0; t < mesh.mNumFaces; ++t) {
         for (unsigned int c = 0; c < 3; ++c) {
-            const std::pair<unsigned int, int> key(mesh.mFaces[f].mIndices[c], triangleBatch[f]);
+            const std::pair<unsigned int, int> key(mesh.mFaces[order[t]].mIndices[c],
+                                                   triangleBatch[t]);
             auto found = vertexOf.find(key);
             if (found == vertexOf.end()) {
                 found = vertexOf.emplace(key, unsigned(vertices.size())).first;

@@ -16,9 +16,10 @@
 // - A POD skinned mesh takes frame 0 as its bind pose (the palettes are bone(now) x bone(0)^-1
 //   x mesh(0)). An animated scene with skinned meshes therefore gets a frame 0 of its own that
 //   holds the bind pose given by assimp's offset matrices, and its animation starts at frame 1.
-// - Each vertex keeps its 4 strongest influences, renormalised to sum 1; triangles are grouped,
-//   in order, into batches of at most maxBonesPerBatch bones, and a vertex used by several
-//   batches is repeated in each (its bone indices are palette slots of its batch).
+// - Each vertex keeps its 4 strongest influences, renormalised to sum 1; the triangles of a
+//   skinned mesh are ordered by the bones they use and grouped into batches of at most
+//   maxBonesPerBatch bones, and a vertex used by several batches is repeated in each (its bone
+//   indices are palette slots of its batch).
 // What POD cannot carry is added to the notes, one line each (point and line meshes, morph
 // targets, animations after
 // the first, PBR-only texture kinds, embedded textures, extra colour sets, area lights, ...).
@@ -55,6 +56,11 @@ public:
     int animationStart() const { return mBindFrame ? 1 : 0; }
     // Ticks of the first animation at frame f (clamped to its duration).
     double ticksAtFrame(int frame) const;
+    // For POD mesh m, the assimp face each written triangle comes from (skinned meshes have
+    // their triangles ordered by the bones they use; the others keep assimp's order).
+    const std::vector<unsigned int>& sourceFaces(unsigned int podMesh) const {
+        return mSourceFaces[podMesh];
+    }
 
 private:
     struct Entry;
@@ -85,6 +91,7 @@ private:
     std::vector<Entry> mEntries;
     std::vector<int> mPodIndex;  // entry -> POD node index
     std::vector<int> mPodMesh;   // assimp mesh -> POD mesh, -1 for one left out
+    std::vector<std::vector<unsigned int>> mSourceFaces;  // per POD mesh
     const aiAnimation* mAnimation = nullptr;
     float mFps = 0.0f;
     int mFrames = 0;

@@ -10,7 +10,8 @@
 //    assimp's, through the library's camera quarter turn and light direction;
 //  - skinning: at several frames, every corner of every triangle skinned with the library's
 //    bone palettes lands where assimp's bones (node world x offset) put it, within 1e-4 of the
-//    model's size; batches hold at most the bones asked for, weights sum to 1, at most 4.
+//    model's size; batches hold at most the bones asked for, weights sum to 1, at most 4; the
+//    written triangles are assimp's faces, reordered by the bones they use.
 // Models that are not installed are skipped with a message.
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
@@ -441,6 +442,12 @@ TEST_P(SkinningTest, PalettesPlaceEveryCornerWhereAssimpsBonesDo) {
             ASSERT_NE(meshNode, nullptr);
             const PodMeshData& mesh = c.model.meshes[meshNode->index];
             ASSERT_GT(mesh.numBatches, 0);
+            // Written triangles come from assimp's faces, each face once.
+            const std::vector<unsigned int>& faces = c.converter->sourceFaces(meshNode->index);
+            ASSERT_EQ(faces.size(), size_t(src.mNumFaces));
+            std::vector<unsigned int> sorted = faces;
+            std::sort(sorted.begin(), sorted.end());
+            for (unsigned int f = 0; f < src.mNumFaces; ++f) ASSERT_EQ(sorted[f], f);
             // assimp: each vertex by its bones' node world x offset, weights renormalised.
             std::vector<aiVector3D> expected(src.mNumVertices, aiVector3D(0, 0, 0));
             std::vector<float> sum(src.mNumVertices, 0.0f);
@@ -490,7 +497,7 @@ TEST_P(SkinningTest, PalettesPlaceEveryCornerWhereAssimpsBonesDo) {
                             total += weights[i];
                         }
                         EXPECT_NEAR(total, 1.0f, 1e-5f);
-                        const aiVector3D& want = expected[src.mFaces[f].mIndices[k]];
+                        const aiVector3D& want = expected[src.mFaces[faces[f]].mIndices[k]];
                         EXPECT_NEAR(at.x, want.x, tolerance) << "frame " << frame << " face " << f;
                         EXPECT_NEAR(at.y, want.y, tolerance) << "frame " << frame << " face " << f;
                         EXPECT_NEAR(at.z, want.z, tolerance) << "frame " << frame << " face " << f;
