@@ -3,12 +3,15 @@
 // On a device the companion library libtexture_mem provides the class.
 #ifndef __ANDROID__
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/AndroidBitmap.h"
 #include "platform/AndroidLog.h"
+#include "platform/GlContextLink.h"
 
 namespace {
 
@@ -86,8 +89,37 @@ GLint maxImageSize() {
 
 }  // namespace
 
+// Every memory alive, reached by one link when the context is lost. The list sits here, not in
+// the object, so that the class keeps the companion library's layout on a device.
+struct TextureMemContextLoss {
+    static std::vector<TextureMem*>& live() {
+        static std::vector<TextureMem*> sLive;
+        return sLive;
+    }
+
+    // The image's source texture died with the context, and a new context may hand the same
+    // EGLContext value out again, so the destructor must not take the names for its own. The
+    // image and the fence are EGL's, on the display, which outlives the context.
+    static void forget(void*) {
+        for (TextureMem* m : live()) {
+            if (m->mFence != EGL_NO_SYNC_KHR) egl().destroySync(m->mDisplay, m->mFence);
+            if (m->mImage != nullptr) egl().destroyImage(m->mDisplay, m->mImage);
+            m->mFence = EGL_NO_SYNC_KHR;
+            m->mImage = nullptr;
+            m->mContext = EGL_NO_CONTEXT;
+            m->mTexture = 0;
+            m->mReadFramebuffer = 0;
+        }
+    }
+};
+
+namespace {
+GlContextLink sTextureMemLink(nullptr, TextureMemContextLoss::forget);
+}  // namespace
+
 TextureMem::TextureMem(int width, int height, int format)
     : mWidth(width), mHeight(height), mFormat(format) {
+    TextureMemContextLoss::live().push_back(this);
     if (create()) return;
     // Whatever was made before the failure goes; the object stays, unusable.
     if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
@@ -170,6 +202,8 @@ bool TextureMem::create() {
 }
 
 TextureMem::~TextureMem() {
+    std::vector<TextureMem*>& live = TextureMemContextLoss::live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (mLockedBitmap != nullptr) {
         JNIEnv* env = nullptr;
         if (mVm != nullptr) mVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
@@ -183,18 +217,6 @@ TextureMem::~TextureMem() {
         glDeleteFramebuffers(1, &mReadFramebuffer);
         glDeleteTextures(1, &mTexture);
     }
-}
-
-void TextureMem::forgetContext() {
-    // The image's source texture died with the context; the image and the fence are EGL's,
-    // on the display, which outlives it.
-    if (mFence != EGL_NO_SYNC_KHR) egl().destroySync(mDisplay, mFence);
-    if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
-    mFence = EGL_NO_SYNC_KHR;
-    mImage = nullptr;
-    mContext = EGL_NO_CONTEXT;
-    mTexture = 0;
-    mReadFramebuffer = 0;
 }
 
 bool TextureMem::refuseWhenInvalid(const char* operation) const {

@@ -22,8 +22,10 @@
 // recycled by unlockBitmap (or by the destructor), because its pixels are this object's memory.
 //
 // The memory belongs to the context it was made in: after a loss of that context
-// (GlContextLink::contextLost) its names are forgotten without a GL call, its EGL image is
-// released, and it is unusable; make new memory in the new context.
+// (GlContextLink::contextLost) the host's memory forgets its names without a GL call, releases
+// its EGL image and is unusable; make new memory in the new context. The host keeps the list of
+// memories for that beside the class, not in it: on a device the layout is the companion
+// library's.
 #pragma once
 
 #include <EGL/egl.h>
@@ -33,8 +35,6 @@
 
 #include <cstdint>
 #include <memory>
-
-#include "platform/GlContextLink.h"
 
 class TextureMem {
 public:
@@ -64,9 +64,6 @@ public:
     void unlockBitmap(JNIEnv* env, jobject bitmap);
     // The whole image, width * height * 4 bytes, into dst, rows bottom first.
     void readPixels(void* dst);
-
-    // The context is gone: names dropped without a GL call, the memory unusable from now on.
-    void forgetContext();
 
     bool isValid() const { return mImage != nullptr; }
     bool isLocked() const { return mLockedBitmap != nullptr; }
@@ -100,5 +97,5 @@ private:
     jobject mLockedBitmap = nullptr;
     int mLockX = 0, mLockY = 0, mLockWidth = 0, mLockHeight = 0;
 
-    GlContextLink::Of<TextureMem> mContextLink{this};
+    friend struct TextureMemContextLoss;  // the host's context-loss bookkeeping
 };

@@ -1,7 +1,8 @@
 // Losing the GL context and coming back, on real EGL contexts (one destroyed, a new one made):
 //  - after GlContextLink::contextLost() every kind of GL-owning object has forgotten its names
-//    and is not live, the render manager's slots are empty; making them not live and destroying
-//    them then deletes nothing of the new context, whose objects carry the same numbers;
+//    and is not live, the render manager's slots are empty, shared image memory is unusable; making
+//    them not live and destroying them then deletes nothing of the new context, whose objects carry
+//    the same numbers;
 //  - drawing what was lost logs once per shape, touches no GL state, raises no GL error, and the
 //    bins do not count it; a framebuffer target framed before it is live again says so once;
 //  - made live again in the new context, the scene draws the same pixels: program (with its
@@ -19,6 +20,7 @@
 #include "mesh/InterleavedGeometryBuffers.h"
 #include "mesh/NinePatch.h"
 #include "platform/GlContextLink.h"
+#include "platform/TextureMem.h"
 #include "render/Camera.h"
 #include "render/RenderBinShaderState.h"
 #include "render/RenderManager.h"
@@ -246,6 +248,24 @@ TEST_F(ContextLossGLTest, ForgottenNamesAreNotDeletedInTheNextContext) {
     bitmapTarget.reset();
     bitmapBuffer.reset();
 
+    EXPECT_EQ(fresh.alive(), fresh.total());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ContextLossGLTest, SharedImageMemoryOfTheLostContextDeletesNothingInTheNext) {
+    auto memory = std::make_unique<TextureMem>(8, 8, TextureMem::FORMAT_RGBA_8888);
+    ASSERT_TRUE(memory->isValid());
+    loseContext();
+    const ContextNames fresh = ContextNames::make(8);
+    GlContextLink::contextLost();
+    EXPECT_FALSE(memory->isValid());
+    // Refused with a log line, not read through a framebuffer name of the new context.
+    LogCapture log;
+    std::vector<uint8_t> pixels(8 * 8 * 4);
+    memory->readPixels(pixels.data());
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogCapture::kError, "TextureMem",
+                                                  "readPixels on memory that could not be made"}}));
+    memory.reset();
     EXPECT_EQ(fresh.alive(), fresh.total());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
