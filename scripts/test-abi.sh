@@ -6,7 +6,8 @@
 #          AddressSanitizer + UndefinedBehaviorSanitizer;
 #   all    both (the default).
 # The JUnit suite runs there too, in that ABI's JVM (under qemu for arm64, without the examples'
-# tests, which start processes of their own); NR_ABI_JUNIT=0 leaves it out.
+# tests, which start processes of their own), and on i386 the tools' tests; NR_ABI_JUNIT=0 leaves
+# JUnit out.
 # Installs what is missing first (Debian multiarch packages, cross compilers, qemu); idempotent.
 # Build folders: build-abi-<abi>/ and build-abi-i386-asan/.
 set -euo pipefail
@@ -78,9 +79,12 @@ build_abi() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# The suites of one build: GoogleTest, the device configure check, the JUnit suite, and (where
+# the ABI runs natively) the command-line tools' tests, which start the tools as processes.
 run_suites() {
-  local dir=$1
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L 'unit|configure'
+  local abi=$1 dir=$2 labels='unit|configure'
+  if [ "$abi" = i386 ]; then labels='unit|configure|tools'; fi
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$labels"
   if [ "${NR_ABI_JUNIT:-1}" = 1 ]; then
     ctest --test-dir "$dir" --output-on-failure -R '^jni_junit$'
   fi
@@ -95,10 +99,11 @@ fi
 for abi in "${abis[@]}"; do
   echo "test-abi: $abi"
   build_abi "$abi" "build-abi-$abi"
-  run_suites "build-abi-$abi"
+  run_suites "$abi" "build-abi-$abi"
   if [ "$abi" = i386 ]; then
     echo "test-abi: i386 with AddressSanitizer + UndefinedBehaviorSanitizer"
     build_abi i386 build-abi-i386-asan -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON
-    ctest --test-dir build-abi-i386-asan --output-on-failure -j "$jobs" -L unit
+    # As in scripts/test.sh: llvmpipe rasterizes on the calling thread, which halves the time.
+    LP_NUM_THREADS=0 run_suites i386 build-abi-i386-asan
   fi
 done
