@@ -310,34 +310,26 @@ void BytesPerObject(benchmark::State& state) {
     size_t nodeBytes = 0, shapeBytes = 0;
     State shader;
     for (auto _ : state) {
+        // The holding arrays are made first, so that only the objects' own blocks are counted.
+        std::vector<Node*> nodes;
+        nodes.reserve(kCount);
         size_t before = benchsupport::liveHeapBytes();
-        {
-            auto scene = buildScene(kCount, false);
-            // The scene's own vectors are counted too; take them off.
-            const size_t sceneVectors = scene->nodes.capacity() * sizeof(Node*) +
-                                        scene->position.capacity() * sizeof(int) +
-                                        scene->changedNodes.capacity() * sizeof(int);
-            size_t flatBytes = scene->flat.parent.capacity() * sizeof(int) +
-                               scene->flat.local.capacity() * sizeof(Trs) +
-                               scene->flat.world.capacity() * sizeof(Mat4) +
-                               scene->flat.dirty.capacity() +
-                               scene->flat.recomputedIn.capacity() * sizeof(uint32_t);
-            for (auto& variant : scene->variants) flatBytes += variant.capacity() * sizeof(Trs);
-            nodeBytes =
-                (benchsupport::liveHeapBytes() - before - sceneVectors - flatBytes) / kCount;
+        for (int i = 0; i < kCount; ++i) {
+            nodes.push_back(new Node());
+            if (i > 0) nodes[parentOf(i)]->addChild(nodes[i]);
         }
+        nodeBytes = (benchsupport::liveHeapBytes() - before) / kCount;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) delete *it;
+
+        std::vector<std::unique_ptr<Shape3D>> shapes;
+        shapes.reserve(kCount);
         before = benchsupport::liveHeapBytes();
-        {
-            std::vector<std::unique_ptr<Shape3D>> shapes;
-            shapes.reserve(kCount);
-            const size_t vectorBytes = shapes.capacity() * sizeof(void*);
-            for (int i = 0; i < kCount; ++i) {
-                shapes.push_back(std::make_unique<Shape3D>());
-                // One pass of states, as a drawn shape has.
-                shapes.back()->setState(&shader, STATE_SHADER, 0);
-            }
-            shapeBytes = (benchsupport::liveHeapBytes() - before - vectorBytes) / kCount;
+        for (int i = 0; i < kCount; ++i) {
+            shapes.push_back(std::make_unique<Shape3D>());
+            // One pass of states, as a drawn shape has.
+            shapes.back()->setState(&shader, STATE_SHADER, 0);
         }
+        shapeBytes = (benchsupport::liveHeapBytes() - before) / kCount;
     }
     state.counters["bytes_per_node"] = static_cast<double>(nodeBytes);
     state.counters["bytes_per_shape"] = static_cast<double>(shapeBytes);

@@ -11,8 +11,8 @@ namespace benchsupport {
 // Calls of any operator new since the process started.
 uint64_t allocationCount();
 
-// Live bytes of the malloc heap (mallinfo2), allocator overhead included: what a set of
-// objects really costs is the difference across building them.
+// Live bytes of the blocks operator new handed out, with the allocator's header of each: what a
+// set of objects costs is the difference across building them.
 size_t liveHeapBytes();
 
 }  // namespace benchsupport

@@ -22,9 +22,12 @@ void eraseFirst(std::vector<Node*>& nodes, Node* node) {
 Node::~Node() {
     // Every array that holds the node, not only the recorded parent's: a child added to a
     // second parent without leaving the first is listed by both.
-    for (Node* parent : mListedBy) eraseFirst(parent->mChildren, this);
+    if (mListedBy != nullptr) eraseFirst(mListedBy->mChildren, this);
+    if (mAlsoListedBy != nullptr) {
+        for (Node* parent : *mAlsoListedBy) eraseFirst(parent->mChildren, this);
+    }
     for (Node* child : mChildren) {
-        eraseFirst(child->mListedBy, this);
+        child->removeListing(this);
         child->pinFormerParent(this);
         child->pointAt(nullptr);
     }
@@ -141,6 +144,27 @@ void Node::pointAt(Node* parent) {
     }
 }
 
+void Node::addListing(Node* parent) {
+    if (mListedBy == nullptr) {
+        mListedBy = parent;
+    } else {
+        if (mAlsoListedBy == nullptr) mAlsoListedBy = std::make_unique<std::vector<Node*>>();
+        mAlsoListedBy->push_back(parent);
+    }
+}
+
+void Node::removeListing(Node* parent) {
+    if (mListedBy != parent) {
+        if (mAlsoListedBy != nullptr) eraseFirst(*mAlsoListedBy, parent);
+    } else if (mAlsoListedBy == nullptr || mAlsoListedBy->empty()) {
+        mListedBy = nullptr;
+    } else {
+        mListedBy = mAlsoListedBy->front();
+        mAlsoListedBy->erase(mAlsoListedBy->begin());
+    }
+    if (mAlsoListedBy != nullptr && mAlsoListedBy->empty()) mAlsoListedBy.reset();
+}
+
 void Node::setParent(Node* parent) {
     pinFormerParent(parent);
     pointAt(parent);
@@ -151,7 +175,7 @@ void Node::setParent(Node* parent) {
 void Node::addChild(Node* child) {
     if (std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end()) return;
     mChildren.push_back(child);
-    child->mListedBy.push_back(this);
+    child->addListing(this);
     child->setParent(this);
 }
 
@@ -159,14 +183,14 @@ void Node::removeChild(Node* child) {
     auto found = std::find(mChildren.begin(), mChildren.end(), child);
     if (found == mChildren.end()) return;
     mChildren.erase(found);
-    eraseFirst(child->mListedBy, this);
+    child->removeListing(this);
     child->pinFormerParent(this);
     child->pointAt(nullptr);
 }
 
 void Node::removeAllChildren() {
     while (!mChildren.empty()) {
-        eraseFirst(mChildren.back()->mListedBy, this);
+        mChildren.back()->removeListing(this);
         mChildren.back()->pinFormerParent(this);
         mChildren.back()->pointAt(nullptr);
         mChildren.pop_back();

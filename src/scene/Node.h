@@ -127,16 +127,24 @@ private:
     // Sets the parent pointer, moving the node from the old parent's list of referrers to the
     // new one's; every write of mParent goes through here.
     void pointAt(Node* parent);
+    void addListing(Node* parent);
+    void removeListing(Node* parent);
 
-    // The nodes whose children arrays hold this one (usually just the parent).
-    std::vector<Node*> mListedBy;
+    std::unique_ptr<TransformCallback> mTransformCallback;
+    std::vector<Modifier*> mModifiers;
+    int mId = 0;
+    RenderManager* mRenderManager = nullptr;
+
+    // Bookkeeping of the hierarchy's edits, after everything a computation reads: the callback
+    // pointer above must stay on the cache line of the flags, which every recomputation reads.
+    // The nodes whose children arrays hold this one: nearly always one, kept in the node, so
+    // that a tree costs no block per node for it; any further ones in mAlsoListedBy, which
+    // exists only while there are some.
+    Node* mListedBy = nullptr;
+    std::unique_ptr<std::vector<Node*>> mAlsoListedBy;
     // The nodes whose parent pointer names this one, as a list through those nodes; touched
     // when a parent pointer changes or a node dies, never by a computation.
     Node* mFirstReferrer = nullptr;
     Node* mPreviousReferrer = nullptr;
     Node* mNextReferrer = nullptr;
-    std::unique_ptr<TransformCallback> mTransformCallback;
-    std::vector<Modifier*> mModifiers;
-    int mId = 0;
-    RenderManager* mRenderManager = nullptr;
 };
