@@ -204,11 +204,12 @@ protected:
 
 TEST_F(ProgramBinaryCacheGLTest, ModeMatchesTheEnvironment) {
     // Guards every run: the plain one really uses the cache, the masked one really hides it,
-    // and softpipe really is a driver that lists the extension and gives nothing.
-    if (shadingtest::environmentSelectsSoftpipe()) {
-        EXPECT_EQ(offer, ProgramBinaryOffer::ListedButEmpty);
-    } else if (shadingtest::environmentMasksProgramBinary()) {
+    // and softpipe really is a driver that lists the extension and gives nothing. The mask
+    // wins on either driver (the masked entry also runs under GALLIUM_DRIVER=softpipe).
+    if (shadingtest::environmentMasksProgramBinary()) {
         EXPECT_EQ(offer, ProgramBinaryOffer::None);
+    } else if (shadingtest::environmentSelectsSoftpipe()) {
+        EXPECT_EQ(offer, ProgramBinaryOffer::ListedButEmpty);
     } else {
         EXPECT_EQ(offer, ProgramBinaryOffer::Usable);
     }
