@@ -145,17 +145,6 @@ void convert(float* values, uint64_t count) {
 
 }  // namespace
 
-uint32_t podLoadIndex(const unsigned char* p, uint64_t size) {
-    if (size == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents) {
     if (uint64_t(scene.numMeshNodes) + scene.numLights + scene.numCameras > scene.numNodes) {
         return false;

@@ -19,13 +19,28 @@
 // - camera field-of-view keys, when present, cover every frame.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "pod/PodReadExtents.h"
 #include "pod/PodSceneData.h"
 
 bool podCheckScene(const PodSceneData& scene, const PodReadExtents& extents);
 
 // One 16-bit (size 2) or 32-bit (any other size) index at p, which need not be aligned.
-uint32_t podLoadIndex(const unsigned char* p, uint64_t size);
+// Inline on purpose: the index check calls it once per index of every mesh read, and as an
+// exported function of the shared library it could not be inlined there (reading a 28 MB mesh
+// took 4.5x a memcpy of it instead of 1.7x).
+inline uint32_t podLoadIndex(const unsigned char* p, uint64_t size) {
+    if (size == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 
 // Replaces the 16.16 fixed-point values of the scene (colours, camera and light values, node
 // keys, material colours, unpack matrices) by floats. Vertex and index data, texture indices
