@@ -18,18 +18,11 @@
 #include "FboTestSupport.h"
 #include "bridge/GlError.h"
 #include "bridge/Handle.h"
+#include "support/CompressedImageTest.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "texture/TextureImage.h"
-
-extern "C" {
-#define COMPRESSED(name) Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_##name
-jlong COMPRESSED(initNative)(JNIEnv*, jobject);
-void COMPRESSED(setLiveImpl)(JNIEnv*, jobject, jlong, jboolean);
-void COMPRESSED(bindImageImpl)(JNIEnv*, jobject, jlong, jobject, jint, jint, jint, jint);
-void COMPRESSED(destroyImpl)(JNIEnv*, jobject, jlong);
-}
 
 using fbotest::pixelAt;
 using fbotest::rgba;
@@ -69,29 +62,9 @@ Rgba decodedDecoy() {
     return pixels;
 }
 
-class CompressedGLTest : public testsupport::GlTest {
+class CompressedGLTest : public testsupport::CompressedImageGLTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (extensions == nullptr ||
-            strstr(extensions, "GL_OES_compressed_ETC1_RGB8_texture") == nullptr) {
-            GTEST_SKIP() << "driver without ETC1";
-        }
-        env = testsupport::jniEnv();
-        recordJavaVm(env, false);
-        handle = COMPRESSED(initNative)(env, nullptr);
-        COMPRESSED(setLiveImpl)(env, nullptr, handle, 2);  // any non-zero value
-        glActiveTexture(GL_TEXTURE0);
-    }
-    void TearDown() override {
-        if (handle != 0) {
-            COMPRESSED(setLiveImpl)(env, nullptr, handle, JNI_FALSE);
-            COMPRESSED(destroyImpl)(env, nullptr, handle);
-        }
-        EXPECT_EQ(testsupport::takePendingException(env), "");
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
+    CompressedGLTest() : CompressedImageGLTest(2) {}
     TextureImage& image(jlong of = 0) { return *fromHandle<TextureImage>(of != 0 ? of : handle); }
     void upload(jobject data, jint imageSize = 8, jint format = GL_ETC1_RGB8_OES) {
         COMPRESSED(bindImageImpl)(env, nullptr, handle, data, imageSize, 4, 4, format);
@@ -103,8 +76,6 @@ protected:
         fbotest::TextureProbe probe(4, 4);
         return probe.sample();
     }
-    JNIEnv* env = nullptr;
-    jlong handle = 0;
 };
 
 // ---------------------------------------------------------------- managed buffers

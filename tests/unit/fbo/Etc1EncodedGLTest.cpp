@@ -16,18 +16,11 @@
 #include "FboTestSupport.h"
 #include "bridge/GlError.h"
 #include "bridge/Handle.h"
+#include "support/CompressedImageTest.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
 #include "texture/TextureImage.h"
-
-extern "C" {
-#define COMPRESSED(name) Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_##name
-jlong COMPRESSED(initNative)(JNIEnv*, jobject);
-void COMPRESSED(setLiveImpl)(JNIEnv*, jobject, jlong, jboolean);
-void COMPRESSED(bindImageImpl)(JNIEnv*, jobject, jlong, jobject, jint, jint, jint, jint);
-void COMPRESSED(destroyImpl)(JNIEnv*, jobject, jlong);
-}
 
 namespace {
 
@@ -52,31 +45,9 @@ std::vector<uint8_t> sourceRgb() {
     return rgb;
 }
 
-class Etc1EncodedGLTest : public testsupport::GlTest {
+class Etc1EncodedGLTest : public testsupport::CompressedImageGLTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (extensions == nullptr ||
-            strstr(extensions, "GL_OES_compressed_ETC1_RGB8_texture") == nullptr) {
-            GTEST_SKIP() << "driver without ETC1";
-        }
-        env = testsupport::jniEnv();
-        recordJavaVm(env, false);
-        handle = COMPRESSED(initNative)(env, nullptr);
-        COMPRESSED(setLiveImpl)(env, nullptr, handle, JNI_TRUE);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    void TearDown() override {
-        if (handle != 0) {
-            COMPRESSED(setLiveImpl)(env, nullptr, handle, JNI_FALSE);
-            COMPRESSED(destroyImpl)(env, nullptr, handle);
-        }
-        EXPECT_EQ(testsupport::takePendingException(env), "");
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
-    JNIEnv* env = nullptr;
-    jlong handle = 0;
+    Etc1EncodedGLTest() : CompressedImageGLTest(JNI_TRUE) {}
 };
 
 TEST_F(Etc1EncodedGLTest, EncodedImageSamplesAsItsDecodingWithinEtc1ErrorOfTheSource) {

@@ -41,6 +41,7 @@
 #include "shading/ShaderState.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/TestProgram.h"
 
 using shadingtest::fileExists;
 using shadingtest::ProgramBinaryOffer;
@@ -660,22 +661,12 @@ std::string compileLog(GLenum type, const char* source) {
 }
 
 std::string linkLog(const char* vertexSource, const char* fragmentSource) {
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vertexSource, nullptr);
-    glShaderSource(f, 1, &fragmentSource, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
+    GLuint p = testsupport::linkProgram(vertexSource, fragmentSource);
     GLint length = 0;
     glGetProgramiv(p, GL_INFO_LOG_LENGTH, &length);
     std::string text(length > 0 ? length : 1, '\0');
     glGetProgramInfoLog(p, length, nullptr, &text[0]);
     glDeleteProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
     return text.c_str();
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestProgram.h"
+
 namespace shadingtest {
 
 // A fresh folder under /tmp, removed with everything in it when the test ends.
@@ -80,22 +82,11 @@ inline ProgramBinaryOffer programBinaryOffer() {
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
     if (formats <= 0) return ProgramBinaryOffer::ListedButEmpty;
-    const char* vertex = "void main() { gl_Position = vec4(0.0); }\n";
-    const char* fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
-    GLuint v = glCreateShader(GL_VERTEX_SHADER), f = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(v, 1, &vertex, nullptr);
-    glShaderSource(f, 1, &fragment, nullptr);
-    glCompileShader(v);
-    glCompileShader(f);
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
+    GLuint p = testsupport::linkProgram("void main() { gl_Position = vec4(0.0); }\n",
+                                        "void main() { gl_FragColor = vec4(1.0); }\n");
     GLint length = 0;
     glGetProgramiv(p, GL_PROGRAM_BINARY_LENGTH_OES, &length);
     glDeleteProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
     return length > 0 ? ProgramBinaryOffer::Usable : ProgramBinaryOffer::ListedButEmpty;
 }
 

@@ -17,19 +17,12 @@
 #include "TextureTestSupport.h"
 #include "bridge/GlError.h"
 #include "bridge/Handle.h"
+#include "support/CompressedImageTest.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/KtxBuilder.h"
 #include "support/LogCapture.h"
 #include "texture/TextureImage.h"
-
-extern "C" {
-#define COMPRESSED(name) Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_##name
-jlong COMPRESSED(initNative)(JNIEnv*, jobject);
-void COMPRESSED(setLiveImpl)(JNIEnv*, jobject, jlong, jboolean);
-jboolean COMPRESSED(bindKtxImpl)(JNIEnv*, jobject, jlong, jobject, jintArray);
-void COMPRESSED(destroyImpl)(JNIEnv*, jobject, jlong);
-}
 
 namespace {
 
@@ -65,28 +58,9 @@ std::vector<uint8_t> coloredChain(int levels) {
     return testsupport::ktxFile(d);
 }
 
-class KtxUploadGLTest : public testsupport::GlTest {
+class KtxUploadGLTest : public testsupport::CompressedImageGLTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        if (extensions == nullptr ||
-            strstr(extensions, "GL_OES_compressed_ETC1_RGB8_texture") == nullptr) {
-            GTEST_SKIP() << "driver without ETC1";
-        }
-        env = testsupport::jniEnv();
-        recordJavaVm(env, false);
-        handle = COMPRESSED(initNative)(env, nullptr);
-        glActiveTexture(GL_TEXTURE0);
-    }
-    void TearDown() override {
-        if (handle != 0) {
-            COMPRESSED(setLiveImpl)(env, nullptr, handle, JNI_FALSE);
-            COMPRESSED(destroyImpl)(env, nullptr, handle);
-        }
-        EXPECT_EQ(testsupport::takePendingException(env), "");
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    }
+    KtxUploadGLTest() : CompressedImageGLTest(JNI_FALSE) {}
     // info after a successful upload, or empty.
     std::vector<jint> bind(jobject buffer) {
         jintArray info = env->NewIntArray(4);
@@ -107,8 +81,6 @@ protected:
         const Rgba pixels = probe.sample();
         return texturetest::pixel(pixels, (side / 2) * side + side / 2);
     }
-    JNIEnv* env = nullptr;
-    jlong handle = 0;
 };
 
 void expectLevelColor(const Rgba& sampled, int level) {
