@@ -8,7 +8,10 @@ Node::Node()
     : mWorldMatrix(matrix4x4::Identity()),
       mLocalTransform(Transform3D::neutral()),
       mCombinedLocalTransform(Transform3D::neutral()),
-      mWorldTransform(Transform3D::neutral()) {}
+      mWorldTransform(Transform3D::neutral()),
+      mSubtreeDirty(false),
+      mSubtreePinned(false),
+      mHasModifiers(false) {}
 
 namespace {
 
@@ -23,8 +26,8 @@ Node::~Node() {
     // Every array that holds the node, not only the recorded parent's: a child added to a
     // second parent without leaving the first is listed by both.
     if (mListedBy != nullptr) eraseFirst(mListedBy->mChildren, this);
-    if (mAlsoListedBy != nullptr) {
-        for (Node* parent : *mAlsoListedBy) eraseFirst(parent->mChildren, this);
+    if (mRare != nullptr) {
+        for (Node* parent : mRare->alsoListedBy) eraseFirst(parent->mChildren, this);
     }
     for (Node* child : mChildren) {
         child->removeListing(this);
@@ -35,7 +38,9 @@ Node::~Node() {
     // pointer would dangle, and the next mark or computation would follow it.
     while (mFirstReferrer != nullptr) mFirstReferrer->pointAt(nullptr);
     pointAt(nullptr);
-    for (Modifier* modifier : mModifiers) modifier->setOwner(nullptr);
+    if (mRare != nullptr) {
+        for (Modifier* modifier : mRare->modifiers) modifier->setOwner(nullptr);
+    }
     // Without this the global reference to the peer would outlive the node forever.
     releaseCallback(nullptr);
 }
@@ -43,7 +48,7 @@ Node::~Node() {
 void Node::handlePreModifiers(Transform3D& transform) {
     if (!mHasModifiers) return;
     Transform3D current = transform;
-    for (Modifier* modifier : mModifiers) {
+    for (Modifier* modifier : mRare->modifiers) {
         if (modifier->preModify(current, transform)) current = transform;
     }
 }
@@ -51,7 +56,7 @@ void Node::handlePreModifiers(Transform3D& transform) {
 void Node::handlePostModifiers(Transform3D& transform) {
     if (!mHasModifiers) return;
     Transform3D current = transform;
-    for (Modifier* modifier : mModifiers) {
+    for (Modifier* modifier : mRare->modifiers) {
         if (modifier->postModify(current, transform)) current = transform;
     }
 }
@@ -144,25 +149,38 @@ void Node::pointAt(Node* parent) {
     }
 }
 
+Node::Rare& Node::rare() {
+    if (mRare == nullptr) mRare = std::make_unique<Rare>();
+    return *mRare;
+}
+
+void Node::releaseRareIfEmpty() {
+    if (mRare != nullptr && mRare->modifiers.empty() && mRare->alsoListedBy.empty()) {
+        mRare.reset();
+    }
+}
+
 void Node::addListing(Node* parent) {
     if (mListedBy == nullptr) {
         mListedBy = parent;
     } else {
-        if (mAlsoListedBy == nullptr) mAlsoListedBy = std::make_unique<std::vector<Node*>>();
-        mAlsoListedBy->push_back(parent);
+        rare().alsoListedBy.push_back(parent);
     }
 }
 
 void Node::removeListing(Node* parent) {
-    if (mListedBy != parent) {
-        if (mAlsoListedBy != nullptr) eraseFirst(*mAlsoListedBy, parent);
-    } else if (mAlsoListedBy == nullptr || mAlsoListedBy->empty()) {
-        mListedBy = nullptr;
-    } else {
-        mListedBy = mAlsoListedBy->front();
-        mAlsoListedBy->erase(mAlsoListedBy->begin());
+    if (mRare == nullptr || mRare->alsoListedBy.empty()) {
+        if (mListedBy == parent) mListedBy = nullptr;
+        return;
     }
-    if (mAlsoListedBy != nullptr && mAlsoListedBy->empty()) mAlsoListedBy.reset();
+    std::vector<Node*>& others = mRare->alsoListedBy;
+    if (mListedBy != parent) {
+        eraseFirst(others, parent);
+    } else {
+        mListedBy = others.front();
+        others.erase(others.begin());
+    }
+    releaseRareIfEmpty();
 }
 
 void Node::setParent(Node* parent) {
@@ -197,19 +215,28 @@ void Node::removeAllChildren() {
     }
 }
 
+const std::vector<Modifier*>& Node::getModifiers() const {
+    static const std::vector<Modifier*> kNone;
+    return mRare != nullptr ? mRare->modifiers : kNone;
+}
+
 void Node::addModifier(Modifier* modifier) {
-    if (std::find(mModifiers.begin(), mModifiers.end(), modifier) != mModifiers.end()) return;
-    mModifiers.push_back(modifier);
+    std::vector<Modifier*>& modifiers = rare().modifiers;
+    if (std::find(modifiers.begin(), modifiers.end(), modifier) != modifiers.end()) return;
+    modifiers.push_back(modifier);
     mHasModifiers = true;
     modifier->setOwner(this);
 }
 
 void Node::removeModifier(Modifier* modifier) {
-    auto found = std::find(mModifiers.begin(), mModifiers.end(), modifier);
-    if (found == mModifiers.end()) return;
-    mModifiers.erase(found);
-    mHasModifiers = !mModifiers.empty();
+    if (mRare == nullptr) return;
+    std::vector<Modifier*>& modifiers = mRare->modifiers;
+    auto found = std::find(modifiers.begin(), modifiers.end(), modifier);
+    if (found == modifiers.end()) return;
+    modifiers.erase(found);
+    mHasModifiers = !modifiers.empty();
     modifier->setOwner(nullptr);
+    releaseRareIfEmpty();
 }
 
 void Node::setLocalTransform(const Transform3D& local) {

@@ -58,7 +58,7 @@ public:
     // Modifiers, run in attachment order.
     void addModifier(Modifier* modifier);
     void removeModifier(Modifier* modifier);
-    const std::vector<Modifier*>& getModifiers() const { return mModifiers; }
+    const std::vector<Modifier*>& getModifiers() const;
 
     // Transforms.
     void setLocalTransform(const Transform3D& local);
@@ -99,13 +99,15 @@ protected:
     Node* mParent = nullptr;
     bool mDirty = true;
     bool mVisible = true;
+    // One bit each, so that the id fits in the same eight bytes as the flags.
     // Some node below, reached through the children arrays, may be dirty.
-    bool mSubtreeDirty = false;
+    bool mSubtreeDirty : 1;
     // The summary cannot be trusted here (see the top of this file); never cleared.
-    bool mSubtreePinned = false;
-    // Whether mModifiers holds any: read on every recomputation, so kept on the line the flags
-    // share instead of reaching for the array's own.
-    bool mHasModifiers = false;
+    bool mSubtreePinned : 1;
+    // Whether the node has any modifiers: read on every recomputation, so kept on the line the
+    // flags share instead of reaching for the side block that holds them.
+    bool mHasModifiers : 1;
+    int mId = 0;
 
 private:
     struct TransformCallback {
@@ -130,18 +132,27 @@ private:
     void addListing(Node* parent);
     void removeListing(Node* parent);
 
+    // What few nodes have: modifiers, and parents beyond the first whose arrays list the node.
+    // Kept in a block of its own that exists only while it holds something, so that a plain
+    // tree pays one pointer per node for it.
+    struct Rare {
+        std::vector<Modifier*> modifiers;
+        // Parents whose children arrays hold this node, besides mListedBy.
+        std::vector<Node*> alsoListedBy;
+    };
+    Rare& rare();
+    // Frees the side block once it holds nothing.
+    void releaseRareIfEmpty();
+
     std::unique_ptr<TransformCallback> mTransformCallback;
-    std::vector<Modifier*> mModifiers;
-    int mId = 0;
     RenderManager* mRenderManager = nullptr;
+    std::unique_ptr<Rare> mRare;
 
     // Bookkeeping of the hierarchy's edits, after everything a computation reads: the callback
     // pointer above must stay on the cache line of the flags, which every recomputation reads.
     // The nodes whose children arrays hold this one: nearly always one, kept in the node, so
-    // that a tree costs no block per node for it; any further ones in mAlsoListedBy, which
-    // exists only while there are some.
+    // that a tree costs no block per node for it; any further ones in the side block.
     Node* mListedBy = nullptr;
-    std::unique_ptr<std::vector<Node*>> mAlsoListedBy;
     // The nodes whose parent pointer names this one, as a list through those nodes; touched
     // when a parent pointer changes or a node dies, never by a computation.
     Node* mFirstReferrer = nullptr;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "scene/Modifier.h"
 #include "scene/Node.h"
 
 namespace {
@@ -23,6 +24,36 @@ TEST(NodeDestruction, ChildOfTwoParentsLeavesBoth) {
     EXPECT_TRUE(first.getChildren().empty());
     EXPECT_TRUE(second.getChildren().empty());
     first.computeTransform(true);
+}
+
+// Modifiers and the parents beyond the first share a side block: letting go of either must
+// keep the other.
+TEST(NodeDestruction, ModifiersAndExtraParentsOutliveEachOther) {
+    Node first, second, third;
+    auto child = std::make_unique<Node>();
+    Modifier shift;
+    Transform3D t = Transform3D::neutral();
+    t.translation[0] = 2.0f;
+    t.flags = Transform3D::TRANSLATION;
+    child->addModifier(&shift);
+    shift.setTransform(t, Modifier::kPre);
+    first.addChild(child.get());
+    second.addChild(child.get());
+    third.addChild(child.get());
+    second.removeChild(child.get());
+    third.removeChild(child.get());
+    child->setParent(&first);
+    first.computeTransform(true);
+    ASSERT_EQ(child->getModifiers().size(), 1u);
+    EXPECT_EQ(child->getWorldTF3D()->translation[0], 2.0f);
+
+    second.addChild(child.get());
+    child->removeModifier(&shift);
+    EXPECT_TRUE(child->getModifiers().empty());
+    EXPECT_EQ(shift.getOwner(), nullptr);
+    child.reset();
+    EXPECT_TRUE(first.getChildren().empty());
+    EXPECT_TRUE(second.getChildren().empty());
 }
 
 TEST(NodeDestruction, DestroyedParentIsForgottenByItsChildren) {
