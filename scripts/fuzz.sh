@@ -91,6 +91,34 @@ clang++ "${cxxflags[@]}" "${sanitizers[@]}" -fsanitize=fuzzer fuzz/KtxReaderFuzz
   src/texture/KtxImage.cpp -o "$out/ktx_reader_fuzzer"
 clang++ "${cxxflags[@]}" -Itests fuzz/make_ktx_seeds.cpp tests/support/KtxBuilder.cpp \
   -o "$out/make_ktx_seeds"
+# Runs one fuzzer for $seconds over its corpus and seeds, keeps its log and findings, and exits
+# with libFuzzer's status. $1: the prefix of its folders in $out ("pod-" for the reader keeps the
+# reader's unprefixed folders); $2: what is fuzzed; $3: the program; then its own options and the
+# caller's arguments.
+# -timeout: an input that takes this long to read and evaluate is reported as a finding;
+# -malloc_limit_mb (given per target): no input has a reason to ask for more at once.
+run_fuzzer() {
+  local prefix=$1 what=$2 program=$3
+  shift 3
+  [ "$prefix" = pod- ] && prefix=""
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+  echo "fuzz: running ${what} for ${seconds} s"
+  set +e
+  # The reader logs one line for a file in the other byte order; mutations make many of them.
+  "$out/$program" "$out/${prefix}corpus" "$out/${prefix}seeds" \
+    -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$out/${prefix}artifacts/" "$@" 2>&1 |
+    grep --line-buffered -v 'Endianness mismatch between the .pod file' |
+    tee "$out/${prefix}fuzz.log"
+  local status=${PIPESTATUS[0]}
+  set -e
+  local findings
+  findings=$(find "$out/${prefix}artifacts" -type f | wc -l)
+  echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/${prefix}artifacts"
+  exit "$status"
+}
+
 if [ "${FUZZ_TARGET:-pod}" = ktx ]; then
   mkdir -p "$out/ktx-seeds" "$out/ktx-corpus" "$out/ktx-artifacts"
   rm -f "$out"/ktx-seeds/*
@@ -98,19 +126,8 @@ if [ "${FUZZ_TARGET:-pod}" = ktx ]; then
   if compgen -G "../shared/realdata/pod/*.ktx" > /dev/null; then
     cp ../shared/realdata/pod/*.ktx "$out/ktx-seeds/"
   fi
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-  echo "fuzz: running the KTX reader for ${seconds} s"
-  set +e
   # -max_len: the real seeds are up to 175 kB; a whole mip chain must fit.
-  "$out/ktx_reader_fuzzer" "$out/ktx-corpus" "$out/ktx-seeds" \
-    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=256 -max_len=262144 \
-    -print_final_stats=1 -artifact_prefix="$out/ktx-artifacts/" \
-    "$@" 2>&1 | tee "$out/ktx-fuzz.log"
-  status=${PIPESTATUS[0]}
-  set -e
-  findings=$(find "$out/ktx-artifacts" -type f | wc -l)
-  echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/ktx-artifacts"
-  exit "$status"
+  run_fuzzer ktx- "the KTX reader" ktx_reader_fuzzer -malloc_limit_mb=256 -max_len=262144 "$@"
 fi
 
 # ---------------------------------------------------------------- seeds
@@ -136,41 +153,10 @@ if [ "${FUZZ_TARGET:-pod}" = scene ]; then
   for f in ../shared/realdata/pod/*.pod ../shared/realdata/pod/*.POD; do
     if [ -f "$f" ]; then cp "$f" "$out/scene-seeds/"; fi
   done
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-  echo "fuzz: running the POD scene wrappers for ${seconds} s"
-  set +e
   # -max_len: the largest real file is 110 kB.
-  "$out/pod_scene_fuzzer" "$out/scene-corpus" "$out/scene-seeds" -dict="$out/pod.dict" \
-    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=512 -max_len=131072 \
-    -print_final_stats=1 -artifact_prefix="$out/scene-artifacts/" \
-    "$@" 2>&1 | tee "$out/scene-fuzz.log"
-  status=${PIPESTATUS[0]}
-  set -e
-  findings=$(find "$out/scene-artifacts" -type f | wc -l)
-  echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/scene-artifacts"
-  exit "$status"
+  run_fuzzer scene- "the POD scene wrappers" pod_scene_fuzzer -dict="$out/pod.dict" \
+    -malloc_limit_mb=512 -max_len=131072 "$@"
 fi
 
 # ---------------------------------------------------------------- run
-# -malloc_limit_mb: no input of a few kilobytes has a reason to ask for this much at once;
-# -timeout: an input that takes this long to read and evaluate is reported as a finding.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-echo "fuzz: running for ${seconds} s"
-set +e
-# The reader logs one line for a file in the other byte order; mutations make many of them.
-"$out/pod_reader_fuzzer" "$out/corpus" "$out/seeds" \
-  -dict="$out/pod.dict" \
-  -max_total_time="$seconds" \
-  -timeout=10 \
-  -malloc_limit_mb=256 \
-  -print_final_stats=1 \
-  -artifact_prefix="$out/artifacts/" \
-  "$@" 2>&1 | grep --line-buffered -v 'Endianness mismatch between the .pod file' | tee "$out/fuzz.log"
-status=${PIPESTATUS[0]}
-set -e
-
-findings=$(find "$out/artifacts" -type f | wc -l)
-echo "fuzz: libFuzzer exit status ${status}; ${findings} file(s) in ${out}/artifacts"
-exit "$status"
+run_fuzzer pod- "the POD reader" pod_reader_fuzzer -dict="$out/pod.dict" -malloc_limit_mb=256 "$@"

@@ -29,6 +29,7 @@
 #include "PodConverter.h"
 #include "pod/PodCamera.h"
 #include "pod/PodModel.h"
+#include "pod/PodSceneCheck.h"
 #include "pod/PodWriter.h"
 
 namespace {
@@ -115,14 +116,8 @@ const float* vertexFloat(const PodMeshData& mesh, unsigned int vertex, const Pod
 }
 
 uint32_t indexAt(const PodMeshData& mesh, size_t i) {
-    if (mesh.faces.type == POD_TYPE_UNSIGNED_SHORT) {
-        uint16_t v;
-        std::memcpy(&v, mesh.faces.data + 2 * i, 2);
-        return v;
-    }
-    uint32_t v;
-    std::memcpy(&v, mesh.faces.data + 4 * i, 4);
-    return v;
+    const unsigned int size = mesh.faces.type == POD_TYPE_UNSIGNED_SHORT ? 2 : 4;
+    return podLoadIndex(mesh.faces.data + size * i, size);
 }
 
 // ---------------------------------------------------------------- geometry and hierarchy
