@@ -120,6 +120,14 @@ uint32_t indexAt(const PodMeshData& mesh, size_t i) {
     return podLoadIndex(mesh.faces.data + size * i, size);
 }
 
+// A test name from a model's path: its file stem, with what a name cannot hold as '_'.
+std::string modelName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string n = std::filesystem::path(info.param).stem().string();
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 // ---------------------------------------------------------------- geometry and hierarchy
 
 class GeometryTest : public ::testing::TestWithParam<const char*> {};
@@ -203,12 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Models, GeometryTest,
                                            "3DS/RotatingCube.3DS", "IQM/mrfixit.iqm",
                                            "glTF2/simple_skin/simple_skin.gltf",
                                            "FBX/animation_with_skeleton.fbx"),
-                         [](const auto& info) {
-                             std::string n = std::filesystem::path(info.param).stem().string();
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         modelName);
 
 // ---------------------------------------------------------------- animation
 
@@ -306,12 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Models, AnimationTest,
                          ::testing::Values("3DS/RotatingCube.3DS",
                                            "glTF2/simple_skin/simple_skin.gltf",
                                            "FBX/animation_with_skeleton.fbx"),
-                         [](const auto& info) {
-                             std::string n = std::filesystem::path(info.param).stem().string();
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         modelName);
 
 // ---------------------------------------------------------------- cameras and lights
 
@@ -393,12 +391,7 @@ TEST_P(ViewTest, CamerasAndLightsLookWhereAssimpsDo) {
 INSTANTIATE_TEST_SUITE_P(Models, ViewTest,
                          ::testing::Values("glTF2/cameras/Cameras.gltf", "Collada/duck.dae",
                                            "FBX/animation_with_skeleton.fbx"),
-                         [](const auto& info) {
-                             std::string n = std::filesystem::path(info.param).stem().string();
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+                         modelName);
 
 // ---------------------------------------------------------------- skinning
 
