@@ -53,18 +53,19 @@ void RenderBinShaderState::removeShape3D(Shape3D* shape) {
     removeFirstEntry(mShapes, shape);
 }
 
-void RenderBinShaderState::sort(Camera* camera) {
+void RenderBinShaderState::orderByShaderState() {
     sShaderPass = mPass;
+    const uint64_t edits = Shape3D::stateTableEdits();
+    if (!mKeysStale && edits == mKeysReadAtEdit) return;
     const size_t n = mShapes.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kPrefetchAhead < n) mShapes[i + 2 * kPrefetchAhead].shape->prefetchForCulling();
+        if (i + 2 * kPrefetchAhead < n) __builtin_prefetch(mShapes[i + 2 * kPrefetchAhead].shape);
         if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(mPass);
-        RBSSShapeHolder& holder = mShapes[i];
-        Shape3D* shape = holder.shape;
-        holder.visible = shape->inFrustum(camera) != 0 && shape->isVisible();
-        holder.key = shaderKey(shape);
+        mShapes[i].key = shaderKey(mShapes[i].shape);
     }
     sortByKey();
+    mKeysStale = false;
+    mKeysReadAtEdit = edits;
 }
 
 void RenderBinShaderState::sortByKey() {
@@ -92,15 +93,23 @@ void RenderBinShaderState::sortByKey() {
     if (in != data) std::copy(in, in + n, data);
 }
 
+// Each shape is tested against the frustum right before it is drawn, in the sorted order: the
+// test reads only the shape and the camera, so the results are those of testing every shape
+// first, and the shape's lines are still in the cache when it is drawn.
 void RenderBinShaderState::draw(int pass, Camera* camera) {
     mRenderedShapeCount = 0;
-    sort(camera);
+    orderByShaderState();
     const size_t n = mShapes.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kPrefetchAhead < n) mShapes[i + 2 * kPrefetchAhead].shape->prefetchForDrawing();
+        if (i + 2 * kPrefetchAhead < n) {
+            Shape3D* ahead = mShapes[i + 2 * kPrefetchAhead].shape;
+            ahead->prefetchForCulling();
+            ahead->prefetchForDrawing();
+        }
         if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(pass);
-        const RBSSShapeHolder& holder = mShapes[i];
-        if (!holder.visible) continue;
-        if (holder.shape->draw(pass, camera)) ++mRenderedShapeCount;
+        RBSSShapeHolder& holder = mShapes[i];
+        Shape3D* shape = holder.shape;
+        holder.visible = shape->inFrustum(camera) != 0 && shape->isVisible();
+        if (holder.visible && shape->draw(pass, camera)) ++mRenderedShapeCount;
     }
 }

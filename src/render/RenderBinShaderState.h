@@ -11,9 +11,9 @@
 struct RBSSShapeHolder {
     Shape3D* shape;
     bool visible;
-    // The shape's shader state for the bin's pass as an integer, read at each draw together
-    // with the visibility: the sort compares these instead of walking every shape's state
-    // table on each comparison.
+    // The shape's shader state for the bin's pass as an integer, read again only after the
+    // list or some shape's state table changed: the sort compares these instead of walking
+    // every shape's state table on each comparison.
     uintptr_t key;
 };
 
@@ -21,23 +21,32 @@ class RenderBinShaderState : public RenderBin {
 public:
     explicit RenderBinShaderState(int pass) : RenderBin(pass) {}
 
-    void clear() override { mShapes.clear(); }
-    void addShape3D(Shape3D* shape) override { mShapes.push_back({shape, false, 0}); }
+    void clear() override {
+        mShapes.clear();
+        mKeysStale = true;
+    }
+    void addShape3D(Shape3D* shape) override {
+        mShapes.push_back({shape, false, 0});
+        mKeysStale = true;
+    }
     void removeShape3D(Shape3D* shape) override;
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
     int getRenderedShapeCount() override { return mRenderedShapeCount; }
 
-    // Frustum test of every entry, then the stable sort by shader state.
-    void sort(Camera* camera);
-
 private:
+    // The stable sort by shader state. The keys are read again, and their order checked, only
+    // when entries were added since, or a shape's state table was edited anywhere (a
+    // process-wide count): otherwise the list is still in the order of the last sort.
+    void orderByShaderState();
     // The stable sort by key: nothing to do when the list is in order (the usual frame, since
     // the order persists), otherwise merges through mScratch, which keeps its capacity.
     void sortByKey();
 
     std::vector<RBSSShapeHolder> mShapes;
     std::vector<RBSSShapeHolder> mScratch;
+    bool mKeysStale = true;
+    uint64_t mKeysReadAtEdit = 0;
     int mRenderedShapeCount = 0;
 };
 

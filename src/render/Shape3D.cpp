@@ -27,6 +27,8 @@ vector3 xyz(const vector4& v) {
 
 }  // namespace
 
+uint64_t Shape3D::sStateTableEdits = 0;
+
 Shape3D::Shape3D()
     : mWorldBound(vector3{0, 0, 0}, 0.0f),
       mCachedGeometryBound(vector3{0, 0, 0}, 0.0f),
@@ -63,6 +65,7 @@ void Shape3D::setStates(State** states, int pass) {
     }
     if (mStateTable[pass] != states) delete[] mStateTable[pass];
     mStateTable[pass] = states;
+    ++sStateTableEdits;
 }
 
 void Shape3D::setState(State* state, int slot, int pass) {
@@ -75,6 +78,7 @@ void Shape3D::setState(State* state, int slot, int pass) {
         mStateTable[pass] = new State*[STATE_COUNT]();
     }
     mStateTable[pass][slot] = state;
+    ++sStateTableEdits;
 }
 
 bool Shape3D::draw(int pass, Camera* camera) {
@@ -128,6 +132,7 @@ void Shape3D::refreshWorldBound() {
     }
     mWorldBound.set(*bound, mWorldMatrix, mMaxScale);
     mBoundDirty = false;
+    mRegionsRevision = 0;
 }
 
 // Sphere::operator!= for the sphere every geometry has, without its virtual calls: this runs
@@ -147,15 +152,26 @@ Sphere& Shape3D::getWorldBound() {
 
 int Shape3D::inFrustum(vector3& center, float radius, Camera* camera) {
     FrustumRegionNxM* regions = camera != nullptr ? camera->getPickRegions() : nullptr;
-    if (regions != nullptr) regions->sphereInFrustum(center, radius, mRegionMask);
+    if (regions == nullptr) return mRegionMask;
+    regions->sphereInFrustum(center, radius, mRegionMask);
+    // Computed for a sphere of the caller's, not the world bound.
+    mRegionsRevision = 0;
     return mRegionMask;
 }
 
+// The mask is kept while neither the world bound nor the regions changed: the test depends on
+// nothing else, and most shapes of a frame stand still before a camera that stands still.
 int Shape3D::inFrustum(Camera* camera) {
     refreshWorldBound();
     if (mWorldBound.getBoundType() != Sphere::kBoundType) return mRegionMask;
+    FrustumRegionNxM* regions = camera != nullptr ? camera->getPickRegions() : nullptr;
+    if (regions == nullptr) return mRegionMask;
+    const uint64_t revision = regions->revision();
+    if (revision == mRegionsRevision) return mRegionMask;
     vector3 center = mWorldBound.getPosition();
-    return inFrustum(center, mWorldBound.getRadius(), camera);
+    regions->sphereInFrustum(center, mWorldBound.getRadius(), mRegionMask);
+    mRegionsRevision = revision;
+    return mRegionMask;
 }
 
 bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction) {

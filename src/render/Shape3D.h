@@ -5,6 +5,8 @@
 // shape neither allocates nor frees them.
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/spatial/Sphere.h"
 #include "render/StateName.h"
 #include "scene/Node.h"
@@ -34,6 +36,9 @@ public:
         return states != nullptr && isValidSlot(slot) ? states[slot] : nullptr;
     }
     State** getStates(int pass) const { return isValidPass(pass) ? mStateTable[pass] : nullptr; }
+    // How many times any shape's state table was edited through setStates or setState: a bin
+    // that sorted by states at one count knows its order still holds at the same count.
+    static uint64_t stateTableEdits() { return sStateTableEdits; }
 
     // Applies the pass's states through the render manager, then draws the geometry. A shape
     // whose geometry or shader state lost its GL objects with the context and has not been
@@ -84,23 +89,30 @@ public:
     }
 
 private:
+    static uint64_t sStateTableEdits;
+
     void refreshWorldBound();
     bool geometryBoundChanged(const Bound& bound) const;
     // What of the shape has not been made live since a context loss, null when nothing.
     const char* lostWithContext(State** states) const;
 
+    // What a frame reads, together: the bins test and draw thousands of shapes a frame.
     GeometryBuffers* mGeometry = nullptr;
     // Per pass: the owned array of STATE_COUNT slots, or null.
     State** mStateTable[PASS_COUNT] = {};
     Camera* mCurrentCamera = nullptr;
     Sphere mWorldBound;
     Sphere mCachedGeometryBound;
-    bool mBoundDirty = true;
-    float mMaxScale = 1.0f;
-    matrix4x4 mInverseWorldMatrix;
+    // The revision of the pick regions mRegionMask was computed against with the present world
+    // bound; 0 when it must be computed again (no frustum has revision 0).
+    uint64_t mRegionsRevision = 0;
     int mRegionMask = 0;
-    float** mBoneTransforms = nullptr;
-    float** mBoneTransformsIT = nullptr;
+    float mMaxScale = 1.0f;
+    bool mBoundDirty = true;
     bool mHasBones = false;
     bool mNotLiveLogged = false;
+
+    matrix4x4 mInverseWorldMatrix;
+    float** mBoneTransforms = nullptr;
+    float** mBoneTransformsIT = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "geometry/spatial/FrustumG.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "geometry/spatial/SpatialVector.h"
@@ -8,6 +9,12 @@ using spatial::add;
 using spatial::normalizedUnlessZero;
 using spatial::scaled;
 using spatial::sub;
+
+namespace {
+
+std::atomic<uint64_t> sLastRevision{0};
+
+}  // namespace
 
 FrustumG::FrustumG()
     : planeNormals{},
@@ -27,7 +34,12 @@ FrustumG::FrustumG()
       nearHalfWidth(0.0f),
       nearHalfHeight(0.0f),
       farHalfWidth(0.0f),
-      farHalfHeight(0.0f) {}
+      farHalfHeight(0.0f),
+      mRevision(++sLastRevision) {}
+
+void FrustumG::noteGeometryChanged() {
+    mRevision = ++sLastRevision;
+}
 
 void FrustumG::setCamInternals(float a, float r, float nearD, float farD) {
     angle = a;
@@ -39,6 +51,7 @@ void FrustumG::setCamInternals(float a, float r, float nearD, float farD) {
     nearHalfWidth = nearHalfHeight * r;
     farHalfHeight = fabsf(farD) * tanHalfAngle;
     farHalfWidth = farHalfHeight * r;
+    noteGeometryChanged();
 }
 
 void FrustumG::setCamDef(vector3 const& position, vector3 const& lookAt, vector3 const& up) {
@@ -86,6 +99,7 @@ void FrustumG::setCamDef(vector3 const& position, vector3 const& lookAt, vector3
     planes[RIGHT].setNormalAndPoint(planeNormals[RIGHT], nearTopRight);
     planes[NEARP].setNormalAndPoint(planeNormals[NEARP], nearTopRight);
     planes[FARP].setNormalAndPoint(planeNormals[FARP], farTopLeft);
+    noteGeometryChanged();
 }
 
 int FrustumG::pointInFrustum(vector3 const& p) {

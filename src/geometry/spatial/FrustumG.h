@@ -8,6 +8,8 @@
 // and up not parallel to the view direction; otherwise the planes are degenerate (not checked).
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/spatial/AxisAlignedABox.h"
 #include "geometry/spatial/Plane.h"
 
@@ -32,6 +34,11 @@ public:
     virtual int pointInFrustum(vector3 const& p, int& region);
     virtual int sphereInFrustum(vector3 const& center, float radius, int& region);
 
+    // Names the frustum's present geometry: a new value, unique in the process, at construction
+    // and after each setter, never 0. Equal revisions give equal answers, so a caller may keep
+    // an answer for as long as the revision it was given at stays the same.
+    uint64_t revision() const { return mRevision; }
+
     // Geometry, readable by callers; written only by the two setters.
     Plane planes[6];          // TOP, BOTTOM, LEFT, RIGHT, NEARP, FARP; normals point inwards
     vector3 planeNormals[6];  // the same normals before normalisation
@@ -42,4 +49,11 @@ public:
     float angle;
     float tanHalfAngle;
     float nearHalfWidth, nearHalfHeight, farHalfWidth, farHalfHeight;
+
+protected:
+    // Every change of the geometry ends here, in the subclasses' setters too.
+    void noteGeometryChanged();
+
+private:
+    uint64_t mRevision;
 };

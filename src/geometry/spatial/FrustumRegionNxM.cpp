@@ -53,6 +53,7 @@ void FrustumRegionNxM::setCamDef(vector3 const& position, vector3 const& lookAt,
                                                  stepAlong(farTopRight, farBottomRight, k, rows));
         }
     }
+    noteGeometryChanged();
 }
 
 int FrustumRegionNxM::columnMask(int i) const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "RecordingState.h"
 #include "SceneFixture.h"
@@ -151,6 +152,57 @@ TEST_F(Shape3DGLTest, FrustumMaskNeedsPickRegions) {
     Shape3D& untested = shapeAt("untested", 0, 0, -5);
     EXPECT_EQ(untested.inFrustum(&bare), 0);
     EXPECT_EQ(inside.inFrustum(&bare), 1);  // the previous mask stays
+}
+
+// A shape keeps its mask between tests while nothing it depends on changed; each step changes
+// one thing of the shape or of the camera and the next test must see it. 2 x 2 regions: bit 0
+// top left, 1 top right, 2 bottom left, 3 bottom right; at z = -10 the view reaches 10 to
+// each side (90 degrees, square target).
+TEST_F(Shape3DGLTest, FrustumMaskFollowsEveryChangeOfTheShapeOrTheCamera) {
+    Shape3D& shape = shapeAt("a", -5, 5, -10);
+    JournalGeometry& geometry = *geometries.back();
+    JournalGeometry elsewhere("elsewhere", &journal, Sphere(vector3{10, 0, 0}, 1.0f));
+    auto translation = [](float x, float y, float z) {
+        matrix4x4 m;
+        MatrixTranslationF(m, x, y, z);
+        return m;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int mask;
+    } kSteps[] = {
+        {"FirstTest", [] {}, 0x1},
+        {"NothingChanged", [] {}, 0x1},
+        {"ShapeMoved", [&] { shape.setWorldTransform(translation(5, 5, -10)); }, 0x2},
+        // The camera's matrix is its view: the world moves 10 to the left before the eye.
+        {"CameraMoved", [&] { camera.setWorldTransform(translation(-10, 0, 0)); }, 0x1},
+        {"CameraBack", [&] { camera.setWorldTransform(matrix4x4::Identity()); }, 0x2},
+        {"FarPlaneNearer", [&] { camera.setFrustum(1.0f, 5.0f, 1.5707964f); }, 0x0},
+        {"FarPlaneBack", [&] { camera.setFrustum(1.0f, 100.0f, 1.5707964f); }, 0x2},
+        {"BoundMovedInPlace",
+         [&] {
+             geometry.bound().setPosition(vector3{0, -13, 0});
+         },
+         0x8},
+        // The field of view spans the longer side: the view now reaches 5 up and down.
+        {"TargetWidened", [&] { target.setSize(128, 64); }, 0x0},
+        {"TargetBack", [&] { target.setSize(64, 64); }, 0x8},
+        {"OtherGeometry", [&] { shape.setGeometryBuffer(&elsewhere); }, 0x0},
+        {"OnTheDivider", [&] { shape.setWorldTransform(translation(-15, 0, -10)); }, 0x5},
+        {"OneRegion", [&] { camera.setPickRegionSize(1, 1); }, 0x1},
+    };
+    camera.setPickRegionSize(2, 2);
+    for (const auto& step : kSteps) {
+        step.change();
+        EXPECT_EQ(shape.inFrustum(&camera), step.mask) << step.name;
+    }
+
+    // A test of a caller's sphere leaves its mask; the next test of the shape's own bound
+    // answers for the bound again.
+    vector3 behind{0, 0, 50};
+    EXPECT_EQ(shape.inFrustum(behind, 1.0f, &camera), 0x0);
+    EXPECT_EQ(shape.inFrustum(&camera), 0x1) << "the shape's own bound, in the single region";
 }
 
 TEST_F(Shape3DGLTest, RayFromTheEyeHitsAShapeOnTheViewAxis) {
