@@ -73,6 +73,8 @@ void RenderManager::detectVendor() {
 }
 
 void RenderManager::setStates(State** states, Shape3D*) {
+    // Consecutive shapes of a sorted bin nearly always share every state.
+    if (std::memcmp(states, mCurrentStates, STATE_COUNT * sizeof(State*)) == 0) return;
     for (int i = 0; i < STATE_COUNT; ++i) {
         State* next = states[i];
         State*& current = mCurrentStates[i];

@@ -390,31 +390,3 @@ void ShaderState::getUniformsForLight(GLuint programName, LightShaderDefs* defs,
 }
 
 // ---------------------------------------------------------------- capabilities
-
-bool ShaderState::acceptsVertexNormals() const {
-    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_NORMALS) != 0;
-}
-
-bool ShaderState::acceptsVertexColors() const {
-    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_COLORS) != 0;
-}
-
-bool ShaderState::acceptsVertexBinormals() const {
-    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_BINORMALS) != 0;
-}
-
-bool ShaderState::acceptsVertexTangents() const {
-    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_TANGENTS) != 0;
-}
-
-bool ShaderState::acceptsTextureCoords() const {
-    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_TEXCOORDS) != 0;
-}
-
-bool ShaderState::acceptsLighting() const {
-    return shaderType != ShaderType::CUSTOM || (customFlags & CUSTOM_LIGHTING) != 0;
-}
-
-bool ShaderState::acceptsBones() const {
-    return shaderType == ShaderType::CUSTOM && (customFlags & CUSTOM_BONES) != 0;
-}

@@ -158,14 +158,16 @@ public:
     // index < 0: the names without a suffix; otherwise the decimal index is the suffix.
     void getUniformsForLight(GLuint programName, LightShaderDefs* defs, int index);
 
-    // Which streams and data the geometry should feed.
-    bool acceptsVertexNormals() const;
-    bool acceptsVertexColors() const;
-    bool acceptsVertexBinormals() const;
-    bool acceptsVertexTangents() const;
-    bool acceptsTextureCoords() const;
-    bool acceptsLighting() const;
-    bool acceptsBones() const;
+    // Which streams and data the geometry should feed: a built-in type takes normals, colours,
+    // texture coordinates and lighting; a custom one what its flags name. Inline, since every
+    // draw asks several of them.
+    bool acceptsVertexNormals() const { return builtInOrCustom(CUSTOM_NORMALS); }
+    bool acceptsVertexColors() const { return builtInOrCustom(CUSTOM_COLORS); }
+    bool acceptsVertexBinormals() const { return customWith(CUSTOM_BINORMALS); }
+    bool acceptsVertexTangents() const { return customWith(CUSTOM_TANGENTS); }
+    bool acceptsTextureCoords() const { return builtInOrCustom(CUSTOM_TEXCOORDS); }
+    bool acceptsLighting() const { return builtInOrCustom(CUSTOM_LIGHTING); }
+    bool acceptsBones() const { return customWith(CUSTOM_BONES); }
 
     // Appends suffix to a malloc'ed text, creating it when null; a null suffix changes nothing,
     // and so does a failed allocation (the text stays as it was).
@@ -226,6 +228,13 @@ public:
     std::map<std::string, CustomUniform> customUniforms;
 
 private:
+    bool builtInOrCustom(uint32_t flag) const {
+        return shaderType != ShaderType::CUSTOM || (customFlags & flag) != 0;
+    }
+    bool customWith(uint32_t flag) const {
+        return shaderType == ShaderType::CUSTOM && (customFlags & flag) != 0;
+    }
+
     // Builds for setLive(true): the type's library pair, or the state's own texts for CUSTOM.
     void buildForLive();
     void resetLocations();
