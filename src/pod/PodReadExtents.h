@@ -50,8 +50,15 @@ enum PodKeyChannel : unsigned int {
     POD_KEYS_COUNT
 };
 
+// The largest index of a block of 16- or 32-bit indices, noted as the block was copied.
+struct PodIndexSummary {
+    bool known;
+    uint32_t largest;
+};
+
 struct PodMeshExtents {
     uint64_t faceBytes;
+    PodIndexSummary faceIndices;
     uint64_t vertexBytes[POD_CH_COUNT];  // own data bytes of each vertex channel
     uint64_t* uvBytes;                   // one per texture-coordinate set; owned (free)
     uint64_t uvSetsRead;

@@ -38,6 +38,23 @@ void copyLittleEndian(void* dst, const unsigned char* src, size_t length, unsign
 #endif
 }
 
+// copyLittleEndian of a block of 16- or 32-bit indices, in pieces small enough to be still in the
+// nearest cache when their largest index is looked for: the check of a large mesh's indices
+// then costs no second trip through memory.
+PodIndexSummary copyIndices(unsigned char* dst, const unsigned char* src, size_t length,
+                            unsigned int unit) {
+    constexpr size_t kPiece = 16 * 1024;
+    uint32_t largest = 0;
+    for (size_t at = 0; at < length; at += kPiece) {
+        const size_t n = length - at < kPiece ? length - at : kPiece;
+        copyLittleEndian(dst + at, src + at, n, unit);
+        const uint32_t piece = unit == 2 ? podLargestIndex<uint16_t>(dst + at, n / 2)
+                                         : podLargestIndex<uint32_t>(dst + at, n / 4);
+        largest = piece > largest ? piece : largest;
+    }
+    return {true, largest};
+}
+
 template <class T>
 T* allocateZeroed(uint64_t count) {
     return count > 0 ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr;
@@ -584,8 +601,8 @@ bool PodReader::readNode(PodNodeData& node, PodNodeExtents& extents) {
 
 // ---------------------------------------------------------------- mesh
 
-bool PodReader::readChannel(uint32_t openTag, bool offsetOnly, PodChannel& channel,
-                            uint64_t& bytes) {
+bool PodReader::readChannel(uint32_t openTag, bool offsetOnly, PodChannel& channel, uint64_t& bytes,
+                            PodIndexSummary* indices) {
     uint32_t type = 0, n = 0, stride = 0;
     const unsigned char* data = nullptr;
     uint32_t dataLength = 0;
@@ -614,6 +631,7 @@ bool PodReader::readChannel(uint32_t openTag, bool offsetOnly, PodChannel& chann
     if (!offsetOnly) std::free(channel.data);
     channel = PodChannel{};
     bytes = 0;
+    if (indices != nullptr) *indices = PodIndexSummary{false, 0};
     // An unknown type has no element size to read the data by: the channel is absent.
     if (type < 1 || type > POD_TYPE_LAST) return true;
     channel.type = type;
@@ -629,7 +647,11 @@ bool PodReader::readChannel(uint32_t openTag, bool offsetOnly, PodChannel& chann
     if (hasData && dataLength > 0) {
         channel.data = static_cast<unsigned char*>(std::malloc(dataLength));
         if (channel.data == nullptr) return false;
-        copyLittleEndian(channel.data, data, dataLength, podDataTypeSize(type));
+        if (indices != nullptr && (type == POD_TYPE_UNSIGNED_SHORT || type == POD_TYPE_INT)) {
+            *indices = copyIndices(channel.data, data, dataLength, podDataTypeSize(type));
+        } else {
+            copyLittleEndian(channel.data, data, dataLength, podDataTypeSize(type));
+        }
         bytes = dataLength;
     }
     return true;
@@ -658,7 +680,9 @@ bool PodReader::readMesh(PodMeshData& mesh, PodMeshExtents& extents) {
                 }
                 break;
             }
-            case kPodMeshFaces: ok = readChannel(tag, false, mesh.faces, extents.faceBytes); break;
+            case kPodMeshFaces:
+                ok = readChannel(tag, false, mesh.faces, extents.faceBytes, &extents.faceIndices);
+                break;
             case kPodMeshStripLengths:
                 ok = readArray(length, mesh.stripLengths, extents.stripEntries);
                 break;

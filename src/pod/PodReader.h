@@ -57,7 +57,10 @@ private:
     bool readNode(PodNodeData& node, PodNodeExtents& extents);
     bool readMesh(PodMeshData& mesh, PodMeshExtents& extents);
     // offsetOnly: a vertex channel of an interleaved mesh, whose data is a byte offset.
-    bool readChannel(uint32_t openTag, bool offsetOnly, PodChannel& channel, uint64_t& bytes);
+    // With indices, a channel of 16- or 32-bit values has its largest value noted there as its
+    // block is copied.
+    bool readChannel(uint32_t openTag, bool offsetOnly, PodChannel& channel, uint64_t& bytes,
+                     PodIndexSummary* indices = nullptr);
     bool skipTopLevel(uint32_t length, char* buffer, unsigned int bufferSize);
 
     const unsigned char* mData;

@@ -73,10 +73,13 @@ bool checkFaces(const PodMeshData& mesh, const PodMeshExtents& extents) {
     const uint64_t bytes = podIndicesUsed(mesh) * podIndexUnit(faces);
     if (bytes > extents.faceBytes) return false;
     if (faces.type != POD_TYPE_UNSIGNED_SHORT && faces.type != POD_TYPE_INT) return true;
-    for (uint64_t at = 0; at + typeSize <= bytes; at += typeSize) {
-        if (podLoadIndex(faces.data + at, typeSize) >= mesh.numVertices) return false;
-    }
-    return true;
+    // The reader noted the largest index of the whole block as it copied it: when that one is
+    // in range, so is every index the mesh uses.
+    if (extents.faceIndices.known && extents.faceIndices.largest < mesh.numVertices) return true;
+    const uint64_t count = bytes / typeSize;
+    const uint32_t largest = typeSize == 2 ? podLargestIndex<uint16_t>(faces.data, count)
+                                           : podLargestIndex<uint32_t>(faces.data, count);
+    return count == 0 || largest < mesh.numVertices;
 }
 
 bool checkBatches(const PodMeshData& mesh, const PodMeshExtents& extents, unsigned int numNodes) {

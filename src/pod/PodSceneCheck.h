@@ -42,6 +42,37 @@ inline uint32_t podLoadIndex(const unsigned char* p, uint64_t size) {
     return v;
 }
 
+// The largest of count 16- or 32-bit indices from p. Four running maxima of 16 bytes each side
+// by side (the compiler's vector types: SSE or NEON registers), so that no comparison waits on
+// the one before it; the indices of a large mesh are checked at the speed of copying them.
+template <class Index>
+uint32_t podLargestIndex(const unsigned char* p, uint64_t count) {
+    typedef Index Lanes __attribute__((vector_size(16)));
+    constexpr uint64_t kPerLanes = sizeof(Lanes) / sizeof(Index);
+    constexpr uint64_t kPerStep = 4 * kPerLanes;
+    Lanes m0 = {}, m1 = {}, m2 = {}, m3 = {};
+    uint64_t i = 0;
+    for (; i + kPerStep <= count; i += kPerStep) {
+        Lanes v[4];
+        std::memcpy(v, p + i * sizeof(Index), sizeof v);
+        m0 = v[0] > m0 ? v[0] : m0;
+        m1 = v[1] > m1 ? v[1] : m1;
+        m2 = v[2] > m2 ? v[2] : m2;
+        m3 = v[3] > m3 ? v[3] : m3;
+    }
+    m0 = m1 > m0 ? m1 : m0;
+    m2 = m3 > m2 ? m3 : m2;
+    m0 = m2 > m0 ? m2 : m0;
+    Index largest = 0;
+    for (uint64_t k = 0; k < kPerLanes; ++k) largest = m0[k] > largest ? m0[k] : largest;
+    for (; i < count; ++i) {
+        Index value;
+        std::memcpy(&value, p + i * sizeof(Index), sizeof(Index));
+        largest = value > largest ? value : largest;
+    }
+    return largest;
+}
+
 // Replaces the 16.16 fixed-point values of the scene (colours, camera and light values, node
 // keys, material colours, unpack matrices) by floats. Vertex and index data, texture indices
 // and blend state are not real values and stay. Needs a scene that passed podCheckScene.

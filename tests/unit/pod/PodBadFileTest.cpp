@@ -17,6 +17,7 @@
 
 #include "PodTestSupport.h"
 #include "pod/PodLayout.h"
+#include "pod/PodSceneCheck.h"
 #include "pod/PodTags.h"
 
 using namespace podtest;
@@ -382,6 +383,61 @@ TEST(PodCorruptFixture, UncorruptedFixturesRead) {
     EXPECT_EQ(0, readScene(model, writeScene(scene.s)));
     addStripBatches(scene.s);
     EXPECT_EQ(0, readScene(model, writeScene(scene.s)));
+}
+
+// Only the indices the strips or faces use are checked: a block that holds more may have
+// anything after them. Strip lengths 2 and 0 use 4 + 2 of the strip mesh's 7 indices; the 7th
+// names a vertex the mesh does not have, in both index sizes.
+TEST(PodIndexCheck, IndicesBeyondTheUsedOnesAreNotChecked) {
+    for (const bool sixteenBit : {false, true}) {
+        OwnedScene scene;
+        makeRichScene(scene.s);
+        PodMeshData& strips = scene.s.meshes[1];
+        if (sixteenBit) {
+            std::free(strips.faces.data);
+            strips.faces = {POD_TYPE_UNSIGNED_SHORT, 1, 2,
+                            podbuild::bytesOf<uint16_t>({0, 1, 2, 3, 2, 3, 4, 0})};
+        }
+        Bytes file = writeScene(scene.s);
+        patch(file, {kScene, mesh(1), first(kPodMeshStripLengths)}, 0, 1);
+        PodModel model;
+        EXPECT_EQ(0, readScene(model, file)) << "indices as they were";
+        const BlockRef data =
+            findBlock(file, {kScene, mesh(1), first(kPodMeshFaces), first(kPodDataBytes)});
+        ASSERT_TRUE(data.found);
+        if (sixteenBit) {
+            file[data.content + 12] = 0xff;  // index 6: 0x00ff after 4
+            file[data.content + 13] = 0x00;
+        } else {
+            setU32(file, data.content + 24, 999);
+        }
+        EXPECT_EQ(0, readScene(model, file)) << (sixteenBit ? "16" : "32") << "-bit";
+        // The same index in use is refused.
+        patch(file, {kScene, mesh(1), first(kPodMeshStripLengths)}, 1, 1);
+        EXPECT_EQ(1, readScene(model, file)) << (sixteenBit ? "16" : "32") << "-bit";
+    }
+}
+
+// The largest index wherever it lies: before, inside and after the runs the vector code takes
+// at once, and in the remainder after them.
+TEST(PodIndexCheck, LargestIndexIsFoundAtEveryPosition) {
+    for (const uint64_t count : {1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 65u, 100u}) {
+        for (uint64_t at = 0; at < count; ++at) {
+            std::vector<uint32_t> wide(count);
+            std::vector<uint16_t> narrow(count);
+            for (uint64_t i = 0; i < count; ++i) {
+                wide[i] = uint32_t(i % 5);
+                narrow[i] = uint16_t(i % 5);
+            }
+            wide[at] = 0xfffffff0u;
+            narrow[at] = 0xfff0u;
+            const auto* w = reinterpret_cast<const unsigned char*>(wide.data());
+            const auto* n = reinterpret_cast<const unsigned char*>(narrow.data());
+            ASSERT_EQ(podLargestIndex<uint32_t>(w, count), 0xfffffff0u) << count << " " << at;
+            ASSERT_EQ(podLargestIndex<uint16_t>(n, count), 0xfff0u) << count << " " << at;
+        }
+    }
+    EXPECT_EQ(podLargestIndex<uint32_t>(nullptr, 0), 0u);
 }
 
 TEST(PodTruncatedFile, EveryShorterLengthFails) {
