@@ -16,6 +16,7 @@ run_smoke() {
     > /dev/null
   "$dir/bench/bench_pod_read" --benchmark_min_time=0.01 > /dev/null
   "$dir/bench/bench_context_loss" --benchmark_min_time=0.01 > /dev/null 2>&1
+  "$dir/bench/bench_program_cache" --benchmark_min_time=0.01 > /dev/null 2>&1
   echo "bench smoke run: all benchmarks ran"
 }
 
@@ -36,12 +37,12 @@ fi
 export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNR_JAVA=OFF > /dev/null
 cmake --build build-bench -j "$(nproc)" --target bench_transform_update bench_render_bin \
-  bench_pod_read bench_context_loss
+  bench_pod_read bench_context_loss bench_program_cache
 
 out=build-bench/results
 mkdir -p "$out"
 common=(--benchmark_repetitions="$repetitions" --benchmark_format=console)
-for b in transform_update render_bin pod_read context_loss; do
+for b in transform_update render_bin pod_read context_loss program_cache; do
   echo "== bench_$b"
   "build-bench/bench/bench_$b" "${common[@]}" --benchmark_display_aggregates_only=true \
     --benchmark_out="$out/$b.json" --benchmark_out_format=json
@@ -103,6 +104,10 @@ loss = runs("context_loss")
 for name, reps in loss.items():
     row("recovery after a context loss, cache warm / emptied", [r["ratio"] for r in reps],
         "≤ 0.33× (3× faster)", 0.33)
+
+for name, reps in runs("program_cache").items():
+    row("program build, from the cache / compile + link", [r["ratio"] for r in reps],
+        "none (0.04× when filed)", None)
 
 w = [max(len(r[i]) for r in rows + [("workload", "median", "range", "goal", "met")]) for i in range(5)]
 line = lambda r: "  ".join(str(c).ljust(w[i]) for i, c in enumerate(r))
