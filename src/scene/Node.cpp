@@ -4,30 +4,37 @@
 
 #include "scene/Modifier.h"
 
-Node::Node()
-    : mWorldMatrix(matrix4x4::Identity()),
-      mLocalTransform(Transform3D::neutral()),
-      mCombinedLocalTransform(Transform3D::neutral()),
-      mWorldTransform(Transform3D::neutral()),
-      mSubtreeDirty(false),
-      mSubtreePinned(false),
-      mHasModifiers(false) {}
+// A tree of nodes is bound by memory: a node must not grow past what it costs now.
+static_assert(sizeof(void*) != 8 || sizeof(Node) <= 360, "Node grew");
 
 namespace {
 
-void eraseFirst(std::vector<Node*>& nodes, Node* node) {
-    auto found = std::find(nodes.begin(), nodes.end(), node);
-    if (found != nodes.end()) nodes.erase(found);
-}
+// The nodes dirtied since the last computation whose marks are not made yet (Node::markDirty).
+constexpr unsigned kPendingCapacity = 4096;
+Node* sPendingMarks[kPendingCapacity];
+unsigned sPendingCount = 0;
 
 }  // namespace
 
+Node::Node()
+    : mDirty(true),
+      mSubtreePinned(false),
+      mHasModifiers(false),
+      mSlot(kOverflowSlot),
+      mMarkPending(false),
+      mWorldMatrix(matrix4x4::Identity()),
+      mLocalTransform(Transform3D::neutral()),
+      mCombinedLocalTransform(Transform3D::neutral()),
+      mWorldTransform(Transform3D::neutral()) {}
+
 Node::~Node() {
+    // The list must not keep a freed node.
+    if (mMarkPending) makePendingMarks();
     // Every array that holds the node, not only the recorded parent's: a child added to a
     // second parent without leaving the first is listed by both.
-    if (mListedBy != nullptr) eraseFirst(mListedBy->mChildren, this);
+    if (mListedBy != nullptr) mListedBy->eraseChild(this);
     if (mRare != nullptr) {
-        for (Node* parent : mRare->alsoListedBy) eraseFirst(parent->mChildren, this);
+        for (Node* parent : mRare->alsoListedBy) parent->eraseChild(this);
     }
     for (Node* child : mChildren) {
         child->removeListing(this);
@@ -74,8 +81,11 @@ void Node::setLive(bool live, RenderManager* renderManager) {
 
 void Node::computeTransform(bool force) {
     const bool recompute = mDirty || force;
-    // Reached by a parent that does not check (a camera passes the call to every child).
-    if (!recompute && !mSubtreeDirty && !mSubtreePinned) return;
+    if (!recompute) {
+        makeMarks();
+        // Reached by a parent that does not check (a camera passes the call to every child).
+        if (mChildrenToVisit == 0 && !mSubtreePinned) return;
+    }
     if (recompute) updateWorldTransform();
     computeChildren(recompute);
     mDirty = false;
@@ -98,26 +108,132 @@ void Node::updateWorldTransform() {
     setWorldTransform(mWorldMatrix);
 }
 
+inline void Node::makeMarks() {
+    if (sPendingCount != 0) makePendingMarks();
+}
+
+inline void Node::visitChild(Node* child, size_t at, bool force) {
+    child->computeTransform(force);
+    // Only work left below keeps the bit: Node::computeTransform clears the child's own flag,
+    // and a pinned child has this node pinned too.
+    makeMarks();
+    if (child->mChildrenToVisit != 0) mChildrenToVisit |= slotBit(at);
+}
+
 void Node::computeChildren(bool force) {
-    // Cleared before the children run: a callback that dirties a node during the pass flags
-    // the ancestors again, so that the next computation still finds it.
-    mSubtreeDirty = false;
-    for (Node* child : mChildren) {
-        if (force || child->needsVisit()) child->computeTransform(force);
+    if (force) {
+        // No bit is read, so the marks of callbacks can wait, and none is cleared: a bit of a
+        // child that has no work any more only costs the next computation a look, and one of
+        // a child whose override leaves its summary set (a camera) must stay.
+        for (Node* child : mChildren) child->computeTransform(true);
+        return;
+    }
+    // The marks are made on the way in (computeTransform) and after every child
+    // (visitChild): a node that a callback dirtied further on is found in this pass.
+    // The tree is bound by memory latency: the children about to be visited are asked for
+    // together instead of one after the other.
+    for (unsigned pending = mChildrenToVisit & ((1u << kOverflowSlot) - 1u); pending != 0;
+         pending &= pending - 1u) {
+        const unsigned slot = static_cast<unsigned>(__builtin_ctz(pending));
+        if (slot < mChildren.size()) __builtin_prefetch(mChildren[slot]);
+    }
+    if (mSubtreePinned) {
+        mChildrenToVisit = 0;
+        for (size_t at = 0; at < mChildren.size(); ++at) {
+            if (mChildren[at]->needsVisit()) visitChild(mChildren[at], at, false);
+        }
+        return;
+    }
+    // Only the children the summary names, in array order. Each bit is cleared before its
+    // child runs: a callback that dirties a node during the pass sets the bits again, and a
+    // bit set further on is still reached in this pass.
+    for (unsigned slot = 0; slot < kOverflowSlot; ++slot) {
+        const unsigned pending = mChildrenToVisit & (~0u << slot);
+        if (pending == 0) return;
+        slot = static_cast<unsigned>(__builtin_ctz(pending));
+        if (slot == kOverflowSlot) break;
+        mChildrenToVisit &= static_cast<uint16_t>(~(1u << slot));
+        if (slot < mChildren.size() && mChildren[slot]->needsVisit()) {
+            visitChild(mChildren[slot], slot, false);
+        }
+    }
+    if ((mChildrenToVisit & slotBit(kOverflowSlot)) == 0) return;
+    mChildrenToVisit &= static_cast<uint16_t>(~slotBit(kOverflowSlot));
+    for (size_t at = kOverflowSlot; at < mChildren.size(); ++at) {
+        if (mChildren[at]->needsVisit()) visitChild(mChildren[at], at, false);
     }
 }
 
 void Node::markDirty() {
     mDirty = true;
-    markAncestors();
+    if (mMarkPending) return;
+    if (sPendingCount == kPendingCapacity) makePendingMarks();
+    mMarkPending = true;
+    sPendingMarks[sPendingCount++] = this;
+}
+
+void Node::makePendingMarks() {
+    // Each mark follows parent pointers from a node written a moment ago; the parents are
+    // asked for some entries ahead, so that their misses overlap.
+    constexpr unsigned kAhead = 16;
+    const unsigned count = sPendingCount;
+    for (unsigned i = 0; i < count && i < kAhead; ++i) {
+        __builtin_prefetch(sPendingMarks[i]->mParent, 1);
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(sPendingMarks[i + kAhead]->mParent, 1);
+        Node* node = sPendingMarks[i];
+        node->mMarkPending = false;
+        node->markAncestors();
+        // The computation that follows reads the node's own array too.
+        if (!node->mChildren.empty()) __builtin_prefetch(node->mChildren.data());
+    }
+    sPendingCount = 0;
 }
 
 void Node::markAncestors() {
-    // An ancestor already flagged has its own ancestors flagged, or is being computed and
-    // reaches this node later in the pass.
-    for (Node* p = mParent; p != nullptr && !p->mSubtreeDirty; p = p->mParent) {
-        p->mSubtreeDirty = true;
+    // A parent that had a bit set already has its own bit set, or is being computed by a
+    // parent that gives it its bit again when it returns (visitChild).
+    for (Node* node = this; node->mParent != nullptr; node = node->mParent) {
+        Node* parent = node->mParent;
+        const uint16_t before = parent->mChildrenToVisit;
+        parent->mChildrenToVisit = static_cast<uint16_t>(before | (1u << node->mSlot));
+        // The computation reads the array entry that names the node.
+        if (node->mSlot < parent->mChildren.size()) {
+            __builtin_prefetch(parent->mChildren.data() + node->mSlot);
+        }
+        if (before != 0) return;
     }
+}
+
+unsigned Node::slotOf(const Node* child) const {
+    const size_t exact = std::min<size_t>(mChildren.size(), kOverflowSlot);
+    for (size_t at = 0; at < exact; ++at) {
+        if (mChildren[at] == child) return static_cast<unsigned>(at);
+    }
+    return kOverflowSlot;
+}
+
+void Node::eraseChildAt(size_t at) {
+    mChildren.erase(mChildren.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at >= kOverflowSlot) return;
+    // The bits behind the position move down one; the overflow bit also stands for the child
+    // that moves down from the first overflow position, and stays.
+    const unsigned before = (1u << at) - 1u;
+    const unsigned overflow = mChildrenToVisit & slotBit(kOverflowSlot);
+    mChildrenToVisit = static_cast<uint16_t>((mChildrenToVisit & before) |
+                                             ((mChildrenToVisit >> 1) & ~before) | overflow);
+    const size_t exact = std::min<size_t>(mChildren.size(), kOverflowSlot);
+    for (size_t moved = at; moved < exact; ++moved) {
+        // A child that names another parent sets its bit there; this parent is pinned.
+        if (mChildren[moved]->mParent == this)
+            mChildren[moved]->mSlot = static_cast<unsigned>(moved);
+    }
+}
+
+void Node::eraseChild(const Node* child) {
+    auto found = std::find(mChildren.begin(), mChildren.end(), child);
+    if (found != mChildren.end()) eraseChildAt(static_cast<size_t>(found - mChildren.begin()));
 }
 
 void Node::pinWithAncestors() {
@@ -175,7 +291,8 @@ void Node::removeListing(Node* parent) {
     }
     std::vector<Node*>& others = mRare->alsoListedBy;
     if (mListedBy != parent) {
-        eraseFirst(others, parent);
+        auto found = std::find(others.begin(), others.end(), parent);
+        if (found != others.end()) others.erase(found);
     } else {
         mListedBy = others.front();
         others.erase(others.begin());
@@ -186,6 +303,7 @@ void Node::removeListing(Node* parent) {
 void Node::setParent(Node* parent) {
     pinFormerParent(parent);
     pointAt(parent);
+    mSlot = parent != nullptr ? parent->slotOf(this) : kOverflowSlot;
     if (mSubtreePinned && parent != nullptr) parent->pinWithAncestors();
     if (needsVisit()) markAncestors();
 }
@@ -200,7 +318,7 @@ void Node::addChild(Node* child) {
 void Node::removeChild(Node* child) {
     auto found = std::find(mChildren.begin(), mChildren.end(), child);
     if (found == mChildren.end()) return;
-    mChildren.erase(found);
+    eraseChildAt(static_cast<size_t>(found - mChildren.begin()));
     child->removeListing(this);
     child->pinFormerParent(this);
     child->pointAt(nullptr);
@@ -213,6 +331,7 @@ void Node::removeAllChildren() {
         mChildren.back()->pointAt(nullptr);
         mChildren.pop_back();
     }
+    mChildrenToVisit = 0;
 }
 
 const std::vector<Modifier*>& Node::getModifiers() const {

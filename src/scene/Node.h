@@ -11,16 +11,24 @@
 // (an intrusive list, relinked only when a pointer changes), so a destroyed parent clears the
 // pointer of a node that named it with setParent() alone as well.
 //
-// Every node also keeps a summary of its subtree, so that a computation skips a clean subtree
-// without walking it: marking a node dirty flags its ancestors (through the parent pointers)
-// as holding work below. Where the parent pointers and the children arrays disagree (a child
-// moved to a second parent without leaving the first, or a pointer set with setParent), the
-// parent that may have lost track is pinned: it and its ancestors visit their children on every
-// computation, exactly as without the summary.
+// Every node also keeps a summary of which of its children hold work, so that a computation
+// goes straight to them and never touches a clean child: marking a node dirty sets its bit in
+// its parent, and so on up through the parent pointers until a parent that had a bit set. The
+// first positions of the children array have a bit each, the last bit stands for all the
+// positions beyond. Where the parent pointers and the children arrays disagree (a child moved
+// to a second parent without leaving the first, or a pointer set with setParent), the parent
+// that may have lost track is pinned: it and its ancestors visit their children on every
+// computation, exactly as without the summary. An override of computeTransform that passes the
+// call to its children itself (a camera does) leaves its summary set, so its parent keeps
+// visiting it. The marks are not made at once: a dirtied node joins a list (one for the
+// process; nodes are used on one thread) whose marks are made before the next read of a
+// summary, all together, so that the cache misses of thousands of marks overlap instead of
+// following one another; a node that dies while listed makes the list's marks first.
 #pragma once
 
 #include <jni.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,29 +93,11 @@ public:
 
 protected:
     // A computation that does not force this node has work here or below.
-    bool needsVisit() const { return mDirty || mSubtreeDirty || mSubtreePinned; }
+    bool needsVisit() const { return mDirty || mChildrenToVisit != 0 || mSubtreePinned; }
     // The node's own step of computeTransform: combined local, world, matrix and callback.
     void updateWorldTransform();
     // computeTransform on every child that needs it (every child when force).
     void computeChildren(bool force);
-
-    matrix4x4 mWorldMatrix;
-    Transform3D mLocalTransform;
-    Transform3D mCombinedLocalTransform;
-    Transform3D mWorldTransform;
-    std::vector<Node*> mChildren;
-    Node* mParent = nullptr;
-    bool mDirty = true;
-    bool mVisible = true;
-    // One bit each, so that the id fits in the same eight bytes as the flags.
-    // Some node below, reached through the children arrays, may be dirty.
-    bool mSubtreeDirty : 1;
-    // The summary cannot be trusted here (see the top of this file); never cleared.
-    bool mSubtreePinned : 1;
-    // Whether the node has any modifiers: read on every recomputation, so kept on the line the
-    // flags share instead of reaching for the side block that holds them.
-    bool mHasModifiers : 1;
-    int mId = 0;
 
 private:
     struct TransformCallback {
@@ -115,11 +105,68 @@ private:
         jobject object;  // global reference
         jmethodID method;
     };
+    // Positions of the children array with a bit of their own in the summary; the bit at
+    // kOverflowSlot stands for every position from there on.
+    static constexpr unsigned kOverflowSlot = 15;
+
+protected:
+    // What a visit reads, first after the vtable pointer so that it takes one or two cache
+    // lines of the node: the children, the flags, the summary and the callback.
+    std::vector<Node*> mChildren;
+    Node* mParent = nullptr;
+    bool mVisible = true;
+    bool mDirty : 1;
+    // The summary cannot be trusted here (see the top of this file); never cleared.
+    bool mSubtreePinned : 1;
+    // Whether the node has any modifiers: read on every recomputation, so kept with the flags
+    // instead of reaching for the side block that holds them.
+    bool mHasModifiers : 1;
+
+private:
+    // The bit this node sets in its parent's summary: its position in the parent's array, or
+    // kOverflowSlot for any position from there on and for a parent that does not list it.
+    unsigned mSlot : 4;
+    // The node is in the list of marks to make before the next computation (markDirty).
+    bool mMarkPending : 1;
+    // The children that may hold work: bit k for the child at position k (see kOverflowSlot).
+    uint16_t mChildrenToVisit = 0;
+
+protected:
+    int mId = 0;
+
+private:
+    std::unique_ptr<TransformCallback> mTransformCallback;
+    RenderManager* mRenderManager = nullptr;
+
+protected:
+    matrix4x4 mWorldMatrix;
+    Transform3D mLocalTransform;
+    Transform3D mCombinedLocalTransform;
+    Transform3D mWorldTransform;
+
+private:
     void releaseCallback(JNIEnv* env);
     void callTransformChanged();
     void markDirty();
-    // Flags the ancestors, through the parent pointers, as holding work below.
+    // Makes the marks deferred by markDirty, many at a time so that their misses overlap;
+    // makeMarks before any read of a summary.
+    static void makePendingMarks();
+    static void makeMarks();
+    // Sets this node's bit in its parent and up through the parent pointers.
     void markAncestors();
+    // computeTransform on one child at position at; a child that still has work afterwards
+    // (one whose override leaves its summary set) keeps its bit.
+    void visitChild(Node* child, size_t at, bool force);
+    // The bit of position at in the summary.
+    static uint16_t slotBit(size_t at) {
+        return static_cast<uint16_t>(1u << (at < kOverflowSlot ? at : kOverflowSlot));
+    }
+    // The slot of child in this node's array (kOverflowSlot when not among the first).
+    unsigned slotOf(const Node* child) const;
+    // Erases position at of the children array; the children behind it move down a position,
+    // their bits and slots with them.
+    void eraseChildAt(size_t at);
+    void eraseChild(const Node* child);
     // Pins this node and its ancestors.
     void pinWithAncestors();
     // Before the node's parent pointer changes away from a parent other than except: that
@@ -144,12 +191,9 @@ private:
     // Frees the side block once it holds nothing.
     void releaseRareIfEmpty();
 
-    std::unique_ptr<TransformCallback> mTransformCallback;
-    RenderManager* mRenderManager = nullptr;
     std::unique_ptr<Rare> mRare;
 
-    // Bookkeeping of the hierarchy's edits, after everything a computation reads: the callback
-    // pointer above must stay on the cache line of the flags, which every recomputation reads.
+    // Bookkeeping of the hierarchy's edits, after everything a computation reads.
     // The nodes whose children arrays hold this one: nearly always one, kept in the node, so
     // that a tree costs no block per node for it; any further ones in the side block.
     Node* mListedBy = nullptr;

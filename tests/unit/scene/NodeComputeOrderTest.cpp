@@ -6,7 +6,9 @@
 // plain model of the documented algorithm (recompute when dirty or forced, then every child in
 // array order, then clear dirty), and every computation's sequence of world-matrix updates and
 // every node's dirty flag are compared. Some nodes carry a modifier that dirties another node
-// while the tree is being computed, as a transform callback into the managed side may.
+// while the tree is being computed, as a transform callback into the managed side may; some
+// pass the computation to their children themselves, as a camera does; in the wide runs a few
+// parents hold more children than the summary has bits for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "render/Camera.h"
 #include "scene/Modifier.h"
 #include "scene/Node.h"
 
@@ -30,6 +33,18 @@ public:
 private:
     int mIdInLog;
     std::vector<int>* mLog;
+};
+
+// Passes the computation to every child itself, as Camera does, without the summary.
+class PassingNode : public LoggingNode {
+public:
+    using LoggingNode::LoggingNode;
+    void computeTransform(bool force) override {
+        const bool recompute = mDirty || force;
+        if (recompute) updateWorldTransform();
+        for (Node* child : mChildren) child->computeTransform(recompute);
+        mDirty = false;
+    }
 };
 
 // Dirties its target whenever its node is recomputed; changes no transform.
@@ -76,9 +91,10 @@ struct Model {
 };
 
 // regular: children are only added when they have no parent and parent pointers are never set
-// alone, so no node gets pinned and every skip rests on the summary.
-void runRandomEdits(unsigned seed, bool regular) {
-    constexpr int kNodes = 12;
+// alone, so no node gets pinned and every skip rests on the summary. wide: most children go to
+// three parents, whose arrays grow past the positions the summary tells apart.
+void runRandomEdits(unsigned seed, bool regular, bool wide) {
+    const int kNodes = wide ? 40 : 12;
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
@@ -87,11 +103,18 @@ void runRandomEdits(unsigned seed, bool regular) {
     std::vector<int> log;
     std::vector<std::unique_ptr<Node>> nodes;
     std::vector<std::unique_ptr<DirtyingModifier>> modifiers;
-    for (int i = 0; i < kNodes; ++i) nodes.push_back(std::make_unique<LoggingNode>(i, &log));
+    for (int i = 0; i < kNodes; ++i) {
+        if (i % 5 == 4) {
+            nodes.push_back(std::make_unique<PassingNode>(i, &log));
+        } else {
+            nodes.push_back(std::make_unique<LoggingNode>(i, &log));
+        }
+    }
 
     for (int step = 0; step < 3000; ++step) {
-        const int a = pick(kNodes), b = pick(kNodes);
         const int op = pick(100);
+        const bool toWideParent = wide && op >= 58 && op < 74 && pick(5) != 0;
+        const int a = toWideParent ? pick(3) : pick(kNodes), b = pick(kNodes);
         if (op < 30) {
             nodes[a]->setLocalTransform(Transform3D::neutral());
             model.e[a].dirty = true;
@@ -148,7 +171,7 @@ void runRandomEdits(unsigned seed, bool regular) {
 
 TEST(NodeComputeOrderTest, RandomEditsRecomputeTheSameNodesInTheSameOrderAsTheAlgorithm) {
     for (unsigned seed = 1; seed <= 80; ++seed) {
-        runRandomEdits(seed, seed % 2 == 0);
+        runRandomEdits(seed, seed % 2 == 0, seed % 4 >= 2);
         if (HasFatalFailure()) return;
     }
 }
@@ -172,6 +195,52 @@ TEST(NodeComputeOrderTest, DirtyLeafBelowACleanChainIsFoundAndRecomputedOnce) {
     chain[0]->computeTransform(false);
     EXPECT_TRUE(log.empty());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->reset();
+}
+
+// A camera passes the computation to every child itself: whatever it leaves of the summary, a
+// node below it that is dirtied again is recomputed at the next computation from the root.
+TEST(NodeComputeOrderTest, NodeBelowACameraIsRecomputedEachTimeItIsDirtied) {
+    std::vector<int> log;
+    Node root;
+    Camera camera;
+    LoggingNode below(7, &log);
+    root.addChild(&camera);
+    camera.addChild(&below);
+    root.computeTransform(false);
+    for (int frame = 0; frame < 3; ++frame) {
+        log.clear();
+        below.setLocalTransform(Transform3D::neutral());
+        root.computeTransform(false);
+        EXPECT_EQ(log, std::vector<int>{7}) << "frame " << frame;
+    }
+}
+
+// More dirtied nodes than the list of deferred marks holds, under parents wider than the
+// summary's bits: every one is recomputed, in array order.
+TEST(NodeComputeOrderTest, ThousandsOfDirtiedNodesUnderWideParentsAreAllRecomputedInOrder) {
+    constexpr int kParents = 100, kChildrenEach = 50;
+    std::vector<int> log;
+    Node root;
+    std::vector<std::unique_ptr<Node>> parents, children;
+    std::vector<int> expected;
+    for (int p = 0; p < kParents; ++p) {
+        parents.push_back(std::make_unique<Node>());
+        root.addChild(parents.back().get());
+        for (int c = 0; c < kChildrenEach; ++c) {
+            children.push_back(std::make_unique<LoggingNode>(p * kChildrenEach + c, &log));
+            parents.back()->addChild(children.back().get());
+        }
+    }
+    root.computeTransform(false);
+    log.clear();
+    // From the last to the first, so that the list's order is not the tree's.
+    for (int i = kParents * kChildrenEach - 1; i >= 0; --i) {
+        children[i]->setLocalTransform(Transform3D::neutral());
+    }
+    for (int i = 0; i < kParents * kChildrenEach; ++i) expected.push_back(i);
+    root.computeTransform(false);
+    EXPECT_EQ(log, expected);
+    children.clear();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // the second without leaving the first) leaves both, and a destroyed parent is no longer
 // listed by its children, whichever of them dies first; a parent named with setParent alone
 // clears the pointers that name it, and a node that dies first, or moves to another parent,
-// leaves its list. The sanitizer build also sees any read of the freed node.
+// leaves its list, and a node dirtied just before it dies leaves the list of marks to make.
+// The sanitizer build also sees any read of the freed node.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,6 +94,20 @@ TEST(NodeDestruction, ParentSetWithSetParentAloneClearsThePointersThatNameIt) {
         node->computeTransform(false);
     }
     EXPECT_EQ(moved.getParent(), &kept);
+}
+
+// A dirtied node waits in a list for the next computation to mark its ancestors; dying before
+// it, the node must leave the list, or the computation reads it after it was freed.
+TEST(NodeDestruction, NodeDirtiedAndDestroyedBeforeAComputationIsForgotten) {
+    Node parent;
+    parent.computeTransform(false);
+    auto doomed = std::make_unique<Node>();
+    parent.addChild(doomed.get());
+    parent.computeTransform(false);
+    doomed->setLocalTransform(Transform3D::neutral());
+    doomed.reset();
+    parent.computeTransform(false);
+    EXPECT_TRUE(parent.getChildren().empty());
 }
 
 }  // namespace
