@@ -6,7 +6,9 @@
 // Whoever writes a part sets its bit by exact comparison with the neutral value (1.0 / 0.0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "math/Matrix4x4.h"
 
@@ -37,7 +39,24 @@ struct Transform3D {
     inline void toMatrix4x4(matrix4x4& out) const;
 
     inline void setNeutral();
+
+private:
+    // A rotation column and the word after it (the next column's first, or translation[0]
+    // after the last): four lanes of the compiler's vector type.
+    typedef float Column __attribute__((vector_size(16)));
+    // By reference, never by value: a 32-bit build without SSE passes vectors another way.
+    static inline void loadColumn(const Transform3D& t, int c, Column& out);
+    static inline void storeColumn(Transform3D& t, int c, const Column& value);
 };
+
+inline void Transform3D::loadColumn(const Transform3D& t, int c, Column& out) {
+    std::memcpy(&out, reinterpret_cast<const unsigned char*>(&t) + 3 * sizeof(float) * c,
+                sizeof out);
+}
+
+inline void Transform3D::storeColumn(Transform3D& t, int c, const Column& value) {
+    std::memcpy(reinterpret_cast<unsigned char*>(&t) + 3 * sizeof(float) * c, &value, sizeof value);
+}
 
 inline void Transform3D::setNeutral() {
     for (float& e : rotation) e = 0.0f;
@@ -65,14 +84,21 @@ inline void Transform3D::compose(const Transform3D& a, const Transform3D& b, Tra
     const bool aRotates = (a.flags & ROTATION) != 0;
     const bool bRotates = (b.flags & ROTATION) != 0;
     if (aRotates && bRotates) {
-        const float* l = a.rotation;
+        // Column by column in four lanes: each lane computes what the scalar expression
+        // l[row] * r[3c] + l[3 + row] * r[3c + 1] + l[6 + row] * r[3c + 2] does, in the same
+        // order, so the result is the same to the bit.
+        Column l0, l1, l2;
+        loadColumn(a, 0, l0);
+        loadColumn(a, 1, l1);
+        loadColumn(a, 2, l2);
         const float* r = b.rotation;
+        Column product[3];
         for (int c = 0; c < 3; ++c) {
-            for (int row = 0; row < 3; ++row) {
-                out.rotation[3 * c + row] =
-                    l[row] * r[3 * c] + l[3 + row] * r[3 * c + 1] + l[6 + row] * r[3 * c + 2];
-            }
+            product[c] = l0 * r[3 * c] + l1 * r[3 * c + 1] + l2 * r[3 * c + 2];
         }
+        // In order: the fourth lane of each store falls on the next column, or on the first
+        // translation word, which is written below in every case.
+        for (int c = 0; c < 3; ++c) storeColumn(out, c, product[c]);
     } else if (aRotates || bRotates) {
         const float* source = aRotates ? a.rotation : b.rotation;
         for (int i = 0; i < 9; ++i) out.rotation[i] = source[i];
@@ -120,5 +146,7 @@ inline void Transform3D::toMatrix4x4(matrix4x4& out) const {
     m[15] = 1.0f;
 }
 
-// Nodes and the managed side exchange this as 16 consecutive words.
+// Nodes and the managed side exchange this as 16 consecutive words, the rotation first (where
+// loadColumn() and storeColumn() find it).
 static_assert(sizeof(Transform3D) == 16 * 4, "Transform3D must stay 16 words");
+static_assert(offsetof(Transform3D, rotation) == 0, "the rotation must open the transform");

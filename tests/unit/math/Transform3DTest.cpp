@@ -108,6 +108,37 @@ TEST_P(Transform3DMultiply, OutputMayBeEitherOperand) {
 INSTANTIATE_TEST_SUITE_P(Flags, Transform3DMultiply, ::testing::ValuesIn(kMultiply),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The rotation product is computed four lanes at a time; each element must still be what the
+// textbook sum gives, in its order, to the last bit (world matrices are compared exactly
+// elsewhere, and a fused multiply-add would change them).
+TEST(Transform3D, RotationProductIsTheScalarSumToTheBit) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+    };
+    for (int round = 0; round < 200; ++round) {
+        Transform3D a = Transform3D::neutral(), b = Transform3D::neutral(), out;
+        for (float& e : a.rotation) e = next();
+        for (float& e : b.rotation) e = next() * 1e3f;
+        for (float& e : b.translation) e = next();
+        a.flags = b.flags = R | T;
+        Transform3D::compose(a, b, out);
+        for (int c = 0; c < 3; ++c) {
+            for (int row = 0; row < 3; ++row) {
+                const float* l = a.rotation;
+                const float* r = b.rotation;
+                const float sum =
+                    l[row] * r[3 * c] + l[3 + row] * r[3 * c + 1] + l[6 + row] * r[3 * c + 2];
+                ASSERT_EQ(out.rotation[3 * c + row], sum) << round << " " << c << " " << row;
+            }
+        }
+        const float* m = a.rotation;
+        const float* t = b.translation;
+        ASSERT_EQ(out.translation[0], m[0] * t[0] + m[3] * t[1] + m[6] * t[2] + a.translation[0]);
+    }
+}
+
 TEST(Transform3D, NeutralIsTheIdentityWithClearFlags) {
     EXPECT_TRUE(sameTransform(Transform3D::neutral(), make(kIdRot, kZero3, kOne3, 0)));
     EXPECT_TRUE(near16(Transform3D::neutral().toMatrix4x4(), matrix4x4::Identity(), 0.0f));
