@@ -76,8 +76,10 @@ for name, reps in tree.items():
         a = dict(p.split(":") for p in name.split("/")[1:4])
         what = "1% changed" if a["changed_1pct"] == "1" else "full"
         alloc = "depth-first" if a["depth_first"] == "1" else "breadth-first"
+        # The goals are set for the 100k-node tree; the other sizes show how the cost scales.
+        goal, limit = ("≤ 1.50×", 1.5) if a["nodes"] == "100000" else ("—", None)
         row(f"tree {what}, {int(a['nodes']):,} nodes, {alloc}", [r["ratio"] for r in reps],
-            "≤ 1.50×", 1.5)
+            goal, limit)
 allocs = [r["allocs_per_frame"] for reps in tree.values() for r in reps if "allocs_per_frame" in r]
 row("tree: heap allocations per frame (max)", [max(allocs)], "0", 0, "")
 for name, reps in tree.items():
@@ -91,6 +93,9 @@ binr = runs("render_bin")
 for name, reps in binr.items():
     a = dict(p.split(":") for p in name.split("/")[1:3])
     label, goal, limit = kinds[a["insertion"]]
+    # The goals are set for 10,000 shapes; the smaller bins show how the cost scales.
+    if a["shapes"] != "10000":
+        goal, limit = "—", None
     row(f"bin frame, {int(a['shapes']):,} shapes, {label}", [r["ratio"] for r in reps], goal, limit)
 allocs = [r["allocs_per_frame"] for reps in binr.values() for r in reps]
 row("bin: heap allocations per frame (max)", [max(allocs)], "0", 0, "")
