@@ -27,6 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Counts the rounds of the whole process: a repetition of the benchmark must not meet the texts
+// of an earlier one in Mesa's cache.
+int sRound = 0;
+
 class Programs {
 public:
     explicit Programs(JNIEnv* env) : mRenderManager(env, nullptr, 0, 0, 0) {
@@ -91,9 +95,8 @@ void ProgramBuild(benchmark::State& state) {
     }
     double warmSeconds = 0.0, compiledSeconds = 0.0;
     Programs programs(benchsupport::benchJniEnv());
-    int round = 0;
     for (auto _ : state) {
-        ++round;
+        const int round = ++sRound;
         programs.removeFiles();
         compiledSeconds += programs.build(round);  // writes the cache files
         const double warm = programs.build(round);
