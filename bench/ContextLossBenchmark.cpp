@@ -13,14 +13,12 @@
 // find what the first build left there, as a device driver's cache would. Run with
 // MESA_EXTENSION_OVERRIDE=-GL_OES_get_program_binary for a driver without the extension: both
 // sides then compile.
-#include <android/log.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +30,7 @@
 #include "shading/ShaderState.h"
 #include "shading/ShaderType.h"
 #include "support/BenchJvm.h"
+#include "support/ShaderBenchMain.h"
 #include "texture/TextureImage.h"
 
 namespace {
@@ -168,16 +167,5 @@ void RecoveryAfterContextLoss(benchmark::State& state) {
 BENCHMARK(RecoveryAfterContextLoss)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Every cold recovery logs each program it compiles: thousands of lines, none of them news.
-    __android_log_set_minimum_priority(ANDROID_LOG_FATAL);
-    // Before the first context: Mesa reads it once.
-    char mesaCache[] = "/tmp/nr-bench-mesa-cache-XXXXXX";
-    if (mkdtemp(mesaCache) != nullptr) setenv("MESA_SHADER_CACHE_DIR", mesaCache, 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(mesaCache, ignored);
-    return 0;
+    return benchsupport::runShaderBenchmarks(argc, argv);
 }

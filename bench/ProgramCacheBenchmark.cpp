@@ -5,13 +5,11 @@
 // texts with a comment of its own, so that Mesa's shader cache (which its program binaries need)
 // has never seen them and every compile is a real one. Both sides run in the same process and
 // iterations; ratio is warm / compiled.
-#include <android/log.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "shading/ShaderState.h"
 #include "shading/ShaderType.h"
 #include "support/BenchJvm.h"
+#include "support/ShaderBenchMain.h"
 
 namespace {
 
@@ -117,16 +116,5 @@ void ProgramBuild(benchmark::State& state) {
 BENCHMARK(ProgramBuild)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Every compile logs its program: lines that are no news here.
-    __android_log_set_minimum_priority(ANDROID_LOG_FATAL);
-    // Before the first context: Mesa reads it once. A folder of the run's own, removed after.
-    char mesaCache[] = "/tmp/nr-bench-mesa-cache-XXXXXX";
-    if (mkdtemp(mesaCache) != nullptr) setenv("MESA_SHADER_CACHE_DIR", mesaCache, 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(mesaCache, ignored);
-    return 0;
+    return benchsupport::runShaderBenchmarks(argc, argv);
 }
