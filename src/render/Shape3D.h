@@ -37,7 +37,9 @@ public:
     }
     State** getStates(int pass) const { return isValidPass(pass) ? mStateTable[pass] : nullptr; }
     // How many times any shape's state table was edited through setStates or setState: a bin
-    // that sorted by states at one count knows its order still holds at the same count.
+    // that sorted by states at one count knows its order still holds at the same count. A
+    // write into the array getStates hands out counts once setStates installs it, as the
+    // natives do.
     static uint64_t stateTableEdits() { return sStateTableEdits; }
 
     // Applies the pass's states through the render manager, then draws the geometry. A shape
@@ -48,6 +50,8 @@ public:
     bool draw(int pass, Camera* camera);
     Camera* getCurrentCamera() const { return mCurrentCamera; }
 
+    // For reading: the region mask kept between frustum tests trusts the bound to change only
+    // with the world matrix or the geometry's bound.
     Sphere& getWorldBound();
     int inFrustum(vector3& center, float radius, Camera* camera);
     int inFrustum(Camera* camera);
