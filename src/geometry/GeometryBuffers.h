@@ -1,7 +1,10 @@
 // The abstract geometry a shape draws: interleaved meshes, skinned meshes, nine-patch panels.
 // Geometry does not own the vertex memory handed to it; GL buffers exist only while live.
+// Shapes that hold it are linked into its holders; its destruction leaves them without geometry.
 #pragma once
 
+#include "bridge/Holders.h"
+#include "bridge/Log.h"
 #include "math/Matrix4x4.h"
 #include "math/Vector.h"
 
@@ -14,7 +17,14 @@ public:
     GeometryBuffers() : mMvpMatrix(matrix4x4::Identity()) {}
 
     // Virtual slots, in this order.
-    virtual ~GeometryBuffers() {}
+    virtual ~GeometryBuffers() {
+        if (const int shapes = mHolders.dropAll()) {
+            loge_impl("Shape3D",
+                      "geometry destroyed while %d live shape(s) held it; they draw nothing until "
+                      "they get another",
+                      shapes);
+        }
+    }
     // Binds the buffers, sends camera view-projection x shape world as the MVP matrix, has the
     // shader feed its other uniforms and issues the draw calls.
     virtual void draw(Shape3D* shape, Camera* camera, int pass) = 0;
@@ -29,8 +39,12 @@ public:
     virtual bool lostWithContext() const { return false; }
 
     const matrix4x4& getMvpMatrix() const { return mMvpMatrix; }
+    Holders& holders() { return mHolders; }
 
 protected:
     // The model-view-projection of the draw in progress.
     matrix4x4 mMvpMatrix;
+
+private:
+    Holders mHolders;
 };

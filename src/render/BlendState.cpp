@@ -1,5 +1,11 @@
 #include "render/BlendState.h"
 
+#include "render/RenderManager.h"
+
+BlendState::~BlendState() {
+    RenderManager::releaseState(this, true);
+}
+
 void BlendState::setBlendFunc(unsigned int sourceRgb, unsigned int destinationRgb,
                               unsigned int sourceAlpha, unsigned int destinationAlpha) {
     mSourceRgb = sourceRgb;

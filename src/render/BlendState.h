@@ -9,6 +9,8 @@
 class BlendState : public State {
 public:
     BlendState() = default;
+    // Withdraws the state from the render managers that still apply it.
+    ~BlendState() override;
 
     void preDraw() override;
     void postDraw() override;

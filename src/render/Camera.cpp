@@ -51,7 +51,20 @@ Camera::Camera()
       mLeftViewProjection(matrix4x4::Identity()),
       mRightViewProjection(matrix4x4::Identity()) {}
 
-Camera::~Camera() = default;
+Camera::~Camera() {
+    if (const int targets = mHolders.dropAll()) {
+        loge_impl("RenderTarget",
+                  "live camera destroyed while %d render target(s) held it; they are not sized, "
+                  "made live or drawn until a camera takes them",
+                  targets);
+    }
+}
+
+bool Camera::targetLost(void* owner, Hold&) {
+    Camera* camera = static_cast<Camera*>(owner);
+    camera->mRenderTarget = nullptr;
+    return camera->mLive;
+}
 
 void Camera::computeTransform(bool force) {
     const bool recompute = mDirty || force;
@@ -85,11 +98,13 @@ void Camera::setLive(bool live, RenderManager* renderManager) {
         return;
     }
     Node::setLive(live, renderManager);
+    mLive = live;
     mRenderTarget->setLive(live);
 }
 
 void Camera::setRenderTarget(RenderTarget* target) {
     mRenderTarget = target;
+    mTargetHold.attach(target != nullptr ? &target->holders() : nullptr);
     if (target != nullptr) target->setCamera(this);
 }
 

@@ -4,14 +4,16 @@
 // points to window coordinates, and answers which cell of an N x M pick-region grid a point
 // falls into.
 //
-// The camera owns its pick-region grid, not its render target. Destroying the camera leaves the
-// target's pointer to it in place (see RenderTarget.h). Without a render target the frame
+// The camera owns its pick-region grid, not its render target. The two hold each other through
+// Holds: destroying either one leaves the other without it (see RenderTarget.h). Without a
+// render target the frame
 // operations (setLive, preDraw, postDraw, setActiveCameraPass) log and do nothing, project
 // answers false, and the view-projection is not refreshed.
 #pragma once
 
 #include <memory>
 
+#include "bridge/Holders.h"
 #include "math/Matrix4x4.h"
 #include "math/Vector.h"
 #include "scene/Node.h"
@@ -73,7 +75,13 @@ public:
     // when given. False, out untouched, without a render target or when p projects with w = 0.
     bool project(const vector3& p, vector3& out, const matrix4x4* model) const;
 
+    // The render targets whose camera this is.
+    Holders& holders() { return mHolders; }
+    // Made live with a render target, and not made non-live since.
+    bool isLive() const { return mLive; }
+
 private:
+    static bool targetLost(void* camera, Hold& hold);
     void refreshStereoPair();
     void refreshPickRegionInternals();
     void refreshPickRegionView();
@@ -84,6 +92,9 @@ private:
     vector3 mWorldPosition{0.0f, 0.0f, 0.0f};
 
     RenderTarget* mRenderTarget = nullptr;  // not owned
+    Hold mTargetHold{this, &Camera::targetLost};
+    Holders mHolders;
+    bool mLive = false;
     // A usable frustum before the first setFrustum, so that an early projection is not
     // degenerate: 45 degrees across the longer side, near 1, far 1000.
     float mFieldOfView = 0.78539816f;

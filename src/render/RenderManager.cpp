@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
@@ -19,15 +20,43 @@ const char* readGlVendor() {
 
 RenderManager::VendorStringSource sVendorStringSource = readGlVendor;
 
+// Every render manager, so that a dying state finds the slots that hold it.
+RenderManager* sFirstManager = nullptr;
+std::mutex sManagersLock;
+
 }  // namespace
 
 RenderManager::RenderManager(JNIEnv* env, jobject, int, int, unsigned char profiling)
     : mCurrentStates(new State*[STATE_COUNT]()) {
     recordJavaVm(env, profiling != 0);
+    std::lock_guard<std::mutex> lock(sManagersLock);
+    mNextManager = sFirstManager;
+    if (sFirstManager != nullptr) sFirstManager->mPreviousManager = this;
+    sFirstManager = this;
 }
 
 RenderManager::~RenderManager() {
+    {
+        std::lock_guard<std::mutex> lock(sManagersLock);
+        if (mPreviousManager != nullptr) mPreviousManager->mNextManager = mNextManager;
+        if (mNextManager != nullptr) mNextManager->mPreviousManager = mPreviousManager;
+        if (sFirstManager == this) sFirstManager = mNextManager;
+    }
     delete[] mCurrentStates;
+}
+
+void RenderManager::releaseState(State* state, bool withdraw) {
+    std::lock_guard<std::mutex> lock(sManagersLock);
+    for (RenderManager* manager = sFirstManager; manager != nullptr;
+         manager = manager->mNextManager) {
+        if (withdraw) {
+            manager->clearState(state);
+            continue;
+        }
+        for (int i = 0; i < STATE_COUNT; ++i) {
+            if (manager->mCurrentStates[i] == state) manager->mCurrentStates[i] = nullptr;
+        }
+    }
 }
 
 void RenderManager::init() {

@@ -32,6 +32,11 @@ public:
     void clearState(State* state);
     void clearRenderState();
     State* currentState(int slot) const { return mCurrentStates[slot]; }
+    // A state is being destroyed: every render manager's slot that holds it is emptied, after
+    // its postDraw with withdraw (from the destructor of a state whose postDraw undoes GL
+    // settings, where the override is still reached). The render managers form one list,
+    // touched only at their construction and destruction and here, under a lock.
+    static void releaseState(State* state, bool withdraw);
 
     static int getVendorType();
 
@@ -50,4 +55,6 @@ private:
 
     State** mCurrentStates;
     GlContextLink::Of<RenderManager> mContextLink{this};
+    RenderManager* mPreviousManager = nullptr;
+    RenderManager* mNextManager = nullptr;
 };

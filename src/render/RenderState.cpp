@@ -1,6 +1,11 @@
 #include "render/RenderState.h"
 
 #include "bridge/GlError.h"
+#include "render/RenderManager.h"
+
+RenderState::~RenderState() {
+    RenderManager::releaseState(this, true);
+}
 
 void RenderState::setDepthTest(unsigned char enabled, unsigned int function) {
     mDepthTestEnabled = enabled != 0;

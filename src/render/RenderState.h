@@ -10,6 +10,8 @@
 class RenderState : public State {
 public:
     RenderState() = default;
+    // Withdraws the state from the render managers that still apply it.
+    ~RenderState() override;
 
     void preDraw() override;
     void postDraw() override;

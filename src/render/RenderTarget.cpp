@@ -12,7 +12,29 @@
 RenderTarget::RenderTarget()
     : mProjection(matrix4x4::Identity()), mAmbientColor(new float[3]{0.0f, 0.0f, 0.0f}) {}
 
-RenderTarget::~RenderTarget() = default;
+RenderTarget::~RenderTarget() {
+    if (const int cameras = mHolders.dropAll()) {
+        loge_impl(
+            "Camera",
+            "render target destroyed while %d live camera(s) held it; they frame nothing until "
+            "they get another",
+            cameras);
+    }
+}
+
+void RenderTarget::setCamera(Camera* camera) {
+    mCamera = camera;
+    mCameraHold.attach(camera != nullptr ? &camera->holders() : nullptr);
+}
+
+// Called from the camera's destructor body, where its own fields are still intact: a target
+// is in use while its camera is live.
+bool RenderTarget::cameraLost(void* owner, Hold&) {
+    RenderTarget* target = static_cast<RenderTarget*>(owner);
+    const bool inUse = target->mCamera != nullptr && target->mCamera->isLive();
+    target->mCamera = nullptr;
+    return inUse;
+}
 
 void RenderTarget::setSize(int width, int height) {
     mWidth = width == 0 ? 1 : width;

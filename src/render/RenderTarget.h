@@ -4,8 +4,9 @@
 //
 // A target and its camera point at each other without owning each other. The camera sets
 // itself here (Camera::setRenderTarget); the target keeps that pointer until another camera
-// takes it, also when the camera is destroyed or moves on to another target, so a target whose
-// camera went away is not to be sized, made live or drawn until a camera takes it again.
+// takes it, also when the camera moves on to another target. A camera destroyed while held is
+// taken out (one log line): the target is then one without a camera. Likewise a destroyed
+// target leaves the cameras that held it without one.
 //
 // Without a camera the target only stores its size: the projection needs the camera's
 // frustum, and computeProjection, setLive and preDraw log and do nothing.
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+#include "bridge/Holders.h"
 #include "math/Matrix4x4.h"
 
 class Camera;
@@ -40,7 +42,7 @@ public:
     int getWidth() const { return mWidth; }
     int getHeight() const { return mHeight; }
 
-    void setCamera(Camera* camera) { mCamera = camera; }
+    void setCamera(Camera* camera);
     Camera* getCamera() const { return mCamera; }
 
     void setClearColor(float r, float g, float b, float a);
@@ -49,6 +51,9 @@ public:
     // Three floats, r, g, b; the block lives as long as the target.
     float* getAmbientColor() { return mAmbientColor.get(); }
 
+    // The cameras that frame into this target.
+    Holders& holders() { return mHolders; }
+
 protected:
     // The common start of a frame: withdraws the render-state slot of the render manager the
     // camera was made live with, so that the baseline colour mask, culling and depth settings
@@ -56,6 +61,7 @@ protected:
     void withdrawRenderStateAndClear(const char* tag);
 
 private:
+    static bool cameraLost(void* target, Hold& hold);
     bool canProject(const char* operation) const;
     void updateProjection();
 
@@ -65,4 +71,6 @@ private:
     int mHeight = 1;
     float mClearColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     std::unique_ptr<float[]> mAmbientColor;
+    Hold mCameraHold{this, &RenderTarget::cameraLost};
+    Holders mHolders;
 };

@@ -29,6 +29,13 @@ vector3 xyz(const vector4& v) {
 
 uint64_t Shape3D::sStateTableEdits = 0;
 
+struct Shape3D::StateHold {
+    StateHold(Shape3D* shape, State* held) : hold(shape, &Shape3D::stateLost), state(held) {}
+    Hold hold;
+    State* state;
+    StateHold* next = nullptr;
+};
+
 Shape3D::Shape3D()
     : mWorldBound(vector3{0, 0, 0}, 0.0f),
       mCachedGeometryBound(vector3{0, 0, 0}, 0.0f),
@@ -37,6 +44,88 @@ Shape3D::Shape3D()
 Shape3D::~Shape3D() {
     RenderBin::removeFromAllBins(this);
     for (int pass = 0; pass < PASS_COUNT; ++pass) delete[] mStateTable[pass];
+    while (mStateHolds != nullptr) {
+        StateHold* hold = mStateHolds;
+        mStateHolds = hold->next;
+        delete hold;
+    }
+}
+
+bool Shape3D::geometryLost(void* owner, Hold&) {
+    Shape3D* shape = static_cast<Shape3D*>(owner);
+    shape->mGeometry = nullptr;
+    shape->forgetGeometryBound();
+    return shape->mLive;
+}
+
+bool Shape3D::stateLost(void* owner, Hold& lost) {
+    Shape3D* shape = static_cast<Shape3D*>(owner);
+    for (StateHold** link = &shape->mStateHolds; *link != nullptr; link = &(*link)->next) {
+        StateHold* hold = *link;
+        if (&hold->hold != &lost) continue;
+        for (State** states : shape->mStateTable) {
+            if (states == nullptr) continue;
+            for (int slot = 0; slot < STATE_COUNT; ++slot) {
+                if (states[slot] == hold->state) states[slot] = nullptr;
+            }
+        }
+        *link = hold->next;
+        delete hold;
+        // The bins' order by states no longer holds.
+        ++sStateTableEdits;
+        return shape->mLive;
+    }
+    return false;
+}
+
+bool Shape3D::listsState(const State* state) const {
+    for (State** states : mStateTable) {
+        if (states == nullptr) continue;
+        for (int slot = 0; slot < STATE_COUNT; ++slot) {
+            if (states[slot] == state) return true;
+        }
+    }
+    return false;
+}
+
+void Shape3D::syncStateHolds() {
+    for (StateHold** link = &mStateHolds; *link != nullptr;) {
+        StateHold* hold = *link;
+        if (listsState(hold->state)) {
+            link = &hold->next;
+            continue;
+        }
+        *link = hold->next;
+        delete hold;
+    }
+    for (State** states : mStateTable) {
+        if (states == nullptr) continue;
+        for (int slot = 0; slot < STATE_COUNT; ++slot) {
+            State* state = states[slot];
+            if (state == nullptr) continue;
+            StateHold* hold = mStateHolds;
+            while (hold != nullptr && hold->state != state) hold = hold->next;
+            if (hold != nullptr) continue;
+            hold = new StateHold(this, state);
+            hold->hold.attach(&state->holders());
+            hold->next = mStateHolds;
+            mStateHolds = hold;
+        }
+    }
+}
+
+void Shape3D::forgetGeometryBound() {
+    mWorldBound.setPosition(vector3{0, 0, 0});
+    mWorldBound.setRadius(0.0f);
+    mCachedGeometryBound.setPosition(vector3{0, 0, 0});
+    mCachedGeometryBound.setRadius(0.0f);
+    mBoundDirty = true;
+    mRegionsRevision = 0;
+}
+
+void Shape3D::setLive(bool live, RenderManager* renderManager) {
+    Node::setLive(live, renderManager);
+    mLive = live;
 }
 
 void Shape3D::setWorldTransform(const matrix4x4& world) {
@@ -52,6 +141,7 @@ void Shape3D::setWorldTransform(const matrix4x4& world) {
 
 void Shape3D::setGeometryBuffer(GeometryBuffers* geometry) {
     mGeometry = geometry;
+    mGeometryHold.attach(geometry != nullptr ? &geometry->holders() : nullptr);
     // A cached copy that no real bound equals, so the next use recomputes the world bound.
     mCachedGeometryBound.setPosition(vector3{0, 0, 0});
     mCachedGeometryBound.setRadius(0.0f);
@@ -66,6 +156,7 @@ void Shape3D::setStates(State** states, int pass) {
     if (mStateTable[pass] != states) delete[] mStateTable[pass];
     mStateTable[pass] = states;
     ++sStateTableEdits;
+    syncStateHolds();
 }
 
 void Shape3D::setState(State* state, int slot, int pass) {
@@ -77,8 +168,10 @@ void Shape3D::setState(State* state, int slot, int pass) {
         if (state == nullptr) return;
         mStateTable[pass] = new State*[STATE_COUNT]();
     }
+    State* const previous = mStateTable[pass][slot];
     mStateTable[pass][slot] = state;
     ++sStateTableEdits;
+    if (previous != state) syncStateHolds();
 }
 
 bool Shape3D::draw(int pass, Camera* camera) {

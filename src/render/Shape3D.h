@@ -3,10 +3,15 @@
 // matrix lazily, and the queries built on them: frustum regions, ray hit tests, projection.
 // Bone palettes are filled by the model-import shapes and read by skinned drawing; the base
 // shape neither allocates nor frees them.
+//
+// The shape holds its geometry and every distinct state of its slots through a Hold (one list
+// node per distinct state, made at set time): a geometry or state destroyed while held is
+// taken out here, and the shape then behaves as one that never had it.
 #pragma once
 
 #include <cstdint>
 
+#include "bridge/Holders.h"
 #include "geometry/spatial/Sphere.h"
 #include "render/StateName.h"
 #include "scene/Node.h"
@@ -22,6 +27,8 @@ public:
 
     void setWorldTransform(const matrix4x4& world) override;
     bool isShape() const override { return true; }
+    // Node's, and noted: a geometry or state destroyed while a live shape holds it is logged.
+    void setLive(bool live, RenderManager* renderManager) override;
 
     void setGeometryBuffer(GeometryBuffers* geometry);
     GeometryBuffers* getGeometryBuffer() const { return mGeometry; }
@@ -95,6 +102,15 @@ public:
 private:
     static uint64_t sStateTableEdits;
 
+    struct StateHold;
+    static bool geometryLost(void* shape, Hold& hold);
+    static bool stateLost(void* shape, Hold& hold);
+    // After an edit of the slots: a hold for every distinct state listed, none for others.
+    void syncStateHolds();
+    bool listsState(const State* state) const;
+    // The world bound and region mask of a shape that never had geometry.
+    void forgetGeometryBound();
+
     void refreshWorldBound();
     bool geometryBoundChanged(const Bound& bound) const;
     // What of the shape has not been made live since a context loss, null when nothing.
@@ -115,8 +131,11 @@ private:
     bool mBoundDirty = true;
     bool mHasBones = false;
     bool mNotLiveLogged = false;
+    bool mLive = false;
 
     matrix4x4 mInverseWorldMatrix;
     float** mBoneTransforms = nullptr;
     float** mBoneTransformsIT = nullptr;
+    Hold mGeometryHold{this, &Shape3D::geometryLost};
+    StateHold* mStateHolds = nullptr;
 };

@@ -1,8 +1,18 @@
 #include "render/State.h"
 
+#include "bridge/Log.h"
 #include "render/RenderManager.h"
 
-State::~State() = default;
+State::~State() {
+    if (const int shapes = mHolders.dropAll()) {
+        loge_impl(
+            "Shape3D",
+            "state destroyed while %d live shape(s) held it; their slots are empty until they "
+            "get another",
+            shapes);
+    }
+    RenderManager::releaseState(this, false);
+}
 
 void State::setLive(bool live, RenderManager* renderManager) {
     mLive = live;

@@ -1,10 +1,14 @@
 // Base of every render state a shape lists in its per-pass slots. The render manager calls
 // preDraw() when a state takes over a slot and postDraw() when it leaves it. Going non-live
-// withdraws the state from every slot; destruction does not, so a state is made non-live and
-// taken out of every shape before it is destroyed.
+// withdraws the state from every slot. Destruction takes it out of the slots of every shape
+// that holds it (its holders) and of every render manager; a state whose postDraw undoes GL
+// settings withdraws itself from its own destructor (RenderManager::releaseState), where that
+// postDraw can still be reached.
 #pragma once
 
 #include <cstdint>
+
+#include "bridge/Holders.h"
 
 class RenderManager;
 
@@ -26,10 +30,15 @@ public:
     // Whether the state's GL objects died with a lost context and it has not been made live
     // since; a shape does not draw with such a state. Only states that own GL objects set it.
     bool lostWithContext() const { return mLostWithContext; }
+    // The shapes that list the state in their slots.
+    Holders& holders() { return mHolders; }
 
 protected:
     bool mLive = false;
     // Beside the live flag, in what would be padding: the fields after it keep their offsets.
     bool mLostWithContext = false;
     uint32_t mUseCount = 0;
+
+private:
+    Holders mHolders;
 };

@@ -1,8 +1,12 @@
 // The colour storage of a framebuffer target: a texture that shapes sample afterwards
 // (Es2FboTextureBuffer) or a renderbuffer read back into bitmaps (Es2FboBitmapBuffer). The
 // target owns neither its buffer nor the other way round; the target sizes its buffer, makes it
-// live with itself and asks it to define and attach its storage.
+// live with itself and asks it to define and attach its storage. A buffer destroyed while a
+// target holds it leaves the target without a buffer (one log line).
 #pragma once
+
+#include "bridge/Holders.h"
+#include "bridge/Log.h"
 
 class Es2FboRenderTarget;
 
@@ -13,7 +17,14 @@ public:
     Es2FboBuffer& operator=(const Es2FboBuffer&) = delete;
 
     // Virtual slots, in this order.
-    virtual ~Es2FboBuffer() = default;
+    virtual ~Es2FboBuffer() {
+        if (const int targets = mHolders.dropAll()) {
+            loge_impl("Es2FboRenderTarget",
+                      "buffer destroyed while %d live framebuffer target(s) held it; they "
+                      "frame nothing until they get another",
+                      targets);
+        }
+    }
     virtual void setLive(bool live) = 0;
     // Creates or redefines the colour storage at the current size.
     virtual void bindTexture() = 0;
@@ -31,9 +42,14 @@ public:
     int getWidth() const { return mWidth; }
     int getHeight() const { return mHeight; }
     Es2FboRenderTarget* getTarget() const { return mTarget; }
+    // The framebuffer targets that draw into the buffer.
+    Holders& holders() { return mHolders; }
 
 protected:
     int mWidth = 0;
     int mHeight = 0;
     Es2FboRenderTarget* mTarget = nullptr;  // not owned
+
+private:
+    Holders mHolders;
 };

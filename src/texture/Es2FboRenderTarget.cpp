@@ -20,6 +20,16 @@ const char* Es2FboRenderTarget::statusName(GLenum status) {
     }
 }
 
+Es2FboRenderTarget::~Es2FboRenderTarget() {
+    if (mBuffer != nullptr && mBuffer->getTarget() == this) mBuffer->setTarget(nullptr);
+}
+
+bool Es2FboRenderTarget::bufferLost(void* owner, Hold&) {
+    Es2FboRenderTarget* target = static_cast<Es2FboRenderTarget*>(owner);
+    target->mBuffer = nullptr;
+    return target->mLive;
+}
+
 void Es2FboRenderTarget::setBuffer(Es2FboBuffer* buffer) {
     if (mLive) {
         // The framebuffer holds the old buffer's storage, which nobody would release.
@@ -27,6 +37,7 @@ void Es2FboRenderTarget::setBuffer(Es2FboBuffer* buffer) {
         return;
     }
     mBuffer = buffer;
+    mBufferHold.attach(buffer != nullptr ? &buffer->holders() : nullptr);
     if (buffer == nullptr) return;
     buffer->setTarget(this);
     // The two sizes are one from here on, so the colour and depth storage always match.
@@ -66,6 +77,8 @@ void Es2FboRenderTarget::setLive(bool live) {
     if (getCamera() != nullptr) RenderTarget::setLive(live);
     if (mBuffer == nullptr) {
         loge_impl(kTag, "FboRenderTarget has no buffer, aborting !");
+        // A buffer destroyed while the target was live leaves the target's own names.
+        if (!live && mLive) releaseNames();
         return;
     }
     // The camera's setLive and the managed side's both reach here; a second set of names
@@ -78,10 +91,15 @@ void Es2FboRenderTarget::setLive(bool live) {
         build();
         return;
     }
+    releaseNames();
+}
+
+void Es2FboRenderTarget::releaseNames() {
     glDeleteRenderbuffers(1, &mDepthBuffer);
     glDeleteFramebuffers(1, &mFramebuffer);
     mDepthBuffer = 0;
     mFramebuffer = 0;
+    mLive = false;
 }
 
 void Es2FboRenderTarget::forgetContext() {

@@ -24,6 +24,7 @@ class Es2FboBuffer;
 class Es2FboRenderTarget : public RenderTarget {
 public:
     Es2FboRenderTarget() = default;
+    ~Es2FboRenderTarget() override;
 
     void preDraw() override;
     void postDraw() override;
@@ -45,6 +46,8 @@ public:
     void forgetContext();
 
 private:
+    static bool bufferLost(void* target, Hold& hold);
+    void releaseNames();
     void build();
     void defineDepthStorage(const char* bindLabel, const char* storageLabel);
     void attachAndCheck(const char* attachLabel);
@@ -56,6 +59,7 @@ private:
     // A frame framed while not live is logged once until the target is live again.
     bool mNotLiveLogged = false;
     GlContextLink::Of<Es2FboRenderTarget> mContextLink{this};
+    Hold mBufferHold{this, &Es2FboRenderTarget::bufferLost};
 };
 
 // Target handles hold the RenderTarget base address (as every target's initNative returns it),

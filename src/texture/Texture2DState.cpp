@@ -2,11 +2,21 @@
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
+#include "render/RenderManager.h"
 #include "texture/TextureImage.h"
 
 Texture2DState::Texture2DState() : mUvTransform(Transform3D::neutral()) {}
 
-Texture2DState::~Texture2DState() = default;
+Texture2DState::~Texture2DState() {
+    RenderManager::releaseState(this, true);
+}
+
+bool Texture2DState::imageLost(void* owner, Hold&) {
+    Texture2DState* state = static_cast<Texture2DState*>(owner);
+    state->mTextureImage = nullptr;
+    state->mMissingImageLogged = false;
+    return state->mLive;
+}
 
 void Texture2DState::setLive(bool live, RenderManager* renderManager) {
     if (live != mLive) State::setLive(live, renderManager);
@@ -58,6 +68,7 @@ void Texture2DState::setWrap(int s, int t) {
 
 void Texture2DState::setTextureImage(TextureImage* image) {
     mTextureImage = image;
+    mImageHold.attach(image != nullptr ? &image->holders() : nullptr);
     mMissingImageLogged = false;
 }
 

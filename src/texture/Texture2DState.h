@@ -13,6 +13,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "bridge/Holders.h"
 #include "math/Transform3D.h"
 #include "render/State.h"
 
@@ -41,7 +42,8 @@ public:
     void setMagFilter(int filter) { mMagFilter = filter; }
     void setMinFilter(int filter) { mMinFilter = filter; }
 
-    // The image sampled; not owned, may be null.
+    // The image sampled; not owned, may be null. An image destroyed while held is taken out:
+    // the state then binds texture 0 as one that never had an image.
     void setTextureImage(TextureImage* image);
     TextureImage* getTextureImage() const { return mTextureImage; }
 
@@ -85,4 +87,6 @@ private:
     Transform3D mUvTransform;
     TextureImage* mTextureImage = nullptr;
     bool mMissingImageLogged = false;
+    static bool imageLost(void* state, Hold& hold);
+    Hold mImageHold{this, &Texture2DState::imageLost};
 };

@@ -24,6 +24,15 @@ bool refuseWhenNotLive(bool live, const char* operation) {
 
 }  // namespace
 
+TextureImage::~TextureImage() {
+    if (const int states = mHolders.dropAll()) {
+        loge_impl("Texture2DState",
+                  "texture image destroyed while %d live texture state(s) held it; they bind "
+                  "texture 0 until they get another",
+                  states);
+    }
+}
+
 void TextureImage::setLive(bool live) {
     if (live == mLive) return;
     mLive = live;

@@ -16,12 +16,14 @@
 
 #include <GLES2/gl2.h>
 
+#include "bridge/Holders.h"
 #include "platform/GlContextLink.h"
 
 class TextureImage {
 public:
     TextureImage() = default;
-    ~TextureImage() = default;
+    // Texture states that hold the image lose it (one log line).
+    ~TextureImage();
     // One object per GL name: a copy would delete the name under the original.
     TextureImage(const TextureImage&) = delete;
     TextureImage& operator=(const TextureImage&) = delete;
@@ -49,9 +51,13 @@ public:
     // The context is gone: the name is dropped without a GL call.
     void forgetContext();
 
+    // The texture states that sample the image.
+    Holders& holders() { return mHolders; }
+
 private:
     bool mLive = false;
     GLuint mTextureId = 0;
     bool mAwaitingData = false;
     GlContextLink::Of<TextureImage> mContextLink{this};
+    Holders mHolders;
 };
