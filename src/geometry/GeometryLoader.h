@@ -3,8 +3,12 @@
 // it; InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader*) reads it once.
 //
 // The loader stays owned by whoever made it. The geometry keeps only the pointers it returned,
-// so the memory behind them must outlive every geometry that took data from this loader.
+// so the memory behind them must outlive every geometry that took data from this loader:
+// either its maker sees to that, or the loader shares that memory (sharedMemory) and the
+// geometry keeps a share for as long as it uses the pointers, past the loader's own end.
 #pragma once
+
+#include <memory>
 
 class GeometryLoader {
 public:
@@ -49,4 +53,10 @@ public:
     virtual void* getBoneIdxPtr() = 0;  // byte offset within a vertex
 
     virtual ~GeometryLoader() {}
+
+    // What the returned pointers point into; empty when the loader's maker keeps it alive.
+    const std::shared_ptr<const void>& sharedMemory() const { return mSharedMemory; }
+
+protected:
+    std::shared_ptr<const void> mSharedMemory;
 };

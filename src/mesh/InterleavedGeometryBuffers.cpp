@@ -92,6 +92,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(unsigned int mode, float* 
                                                       int numVertices) {
     dropTriangles();
     replaceStripArrays(nullptr, nullptr);
+    mLoaderMemory.reset();
     mNumVertices = numVertices > 0 ? numVertices : 0;
     mData = data;
     mNumStrips = 0;
@@ -109,6 +110,7 @@ void InterleavedGeometryBuffers::setInterleavedIndexedBuffer(unsigned int mode, 
                                                              unsigned int indexType) {
     dropTriangles();
     replaceStripArrays(indexData, indexCounts);
+    mLoaderMemory.reset();
     mNumVertices = numVertices > 0 ? numVertices : 0;
     mData = data;
     // Without both arrays there is nothing to read the strips from.
@@ -172,6 +174,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
         mHasBones = false;
         setInterleavedBuffer(mode, static_cast<float*>(loader->getInterleavedBuffer()),
                              loader->getNumVertices());
+        mLoaderMemory = loader->sharedMemory();
         return;
     }
 
@@ -212,6 +215,7 @@ void InterleavedGeometryBuffers::setInterleavedBuffer(GeometryLoader* loader) {
     mNumStrips = strips;
     mIndexType = type;
     mData = static_cast<float*>(loader->getInterleavedBuffer());
+    mLoaderMemory = loader->sharedMemory();
     mMode = mode;
     if (mLive) {
         matchIndexBuffers();
@@ -275,6 +279,7 @@ void InterleavedGeometryBuffers::setQuadGeom(float width, float height, float uL
     useDefaultLayout();
     dropTriangles();
     replaceStripArrays(nullptr, nullptr);
+    mLoaderMemory.reset();
     mData = mQuadData.get();
     mNumVertices = kQuadVertices;
     mNumStrips = 0;

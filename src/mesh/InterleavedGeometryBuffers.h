@@ -3,12 +3,13 @@
 //
 // The vertex and index memory is the supplier's and is used in place: it is read again at every
 // upload (going live, and each setter while live) and when the pick list is built, so it must
-// stay valid and unchanged for as long as this object may use it. The object owns only the
-// generated quad's vertices, the pick list, and the two per-strip arrays handed to it (malloc'ed
-// by the supplier, freed here when replaced or destroyed). GL buffers exist only while live; the
-// destructor issues no GL call, so take the object out of the live state before destroying it.
-// After a context loss the buffer names are forgotten without a GL call and the object is not
-// live; setLive(true) uploads again from the memory it still points at.
+// stay valid and unchanged for as long as this object may use it; a loader that shares its
+// memory (a model's mesh) is kept alive that way until other data replaces it. The object owns only
+// the generated quad's vertices, the pick list, and the two per-strip arrays handed to it
+// (malloc'ed by the supplier, freed here when replaced or destroyed). GL buffers exist only while
+// live; the destructor issues no GL call, so take the object out of the live state before
+// destroying it. After a context loss the buffer names are forgotten without a GL call and the
+// object is not live; setLive(true) uploads again from the memory it still points at.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -220,4 +221,6 @@ private:
     // Skinning data of the last accepted loader with bone batches (or of setBonesBuffer).
     bool mHasBones = false;
     SkinningLayout mSkinning;
+    // The memory of the last accepted loader that shares it, kept while its data is used.
+    std::shared_ptr<const void> mLoaderMemory;
 };

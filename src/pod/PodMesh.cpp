@@ -80,13 +80,28 @@ void readFloats(const PodMeshData& m, const PodChannel& c, uint32_t v, uint32_t 
 
 }  // namespace
 
-PodMesh::PodMesh(const PodMeshData* mesh) : mMesh(mesh) {
+namespace {
+
+// What geometry filled from a mesh reads: the model and the mesh's copies.
+struct SharedMeshMemory {
+    std::shared_ptr<const void> model;
+    std::shared_ptr<float[]> vertices;
+    std::shared_ptr<unsigned char[]> indices;
+};
+
+}  // namespace
+
+PodMesh::PodMesh(const PodMeshData* mesh, std::shared_ptr<const void> model) : mMesh(mesh) {
     if (layoutInPlace()) {
         mHasVertices = true;
     } else {
         mHasVertices = buildVertexCopy();
     }
     if (mHasVertices) compactIndices();
+    if (model != nullptr) {
+        mSharedMemory = std::make_shared<SharedMeshMemory>(
+            SharedMeshMemory{std::move(model), mVertexCopy, mIndexCopy});
+    }
 }
 
 PodMesh::~PodMesh() = default;

@@ -9,8 +9,10 @@
 // and a mesh whose positions cannot be converted answers as a mesh without vertices. Index data
 // whose elements are spaced wider than their type is compacted once in the same way.
 //
-// The model and any copy must outlive every geometry that took data from this loader: the
-// PodScene owns both and destroys them together.
+// The model and any copy must outlive every geometry that took data from this loader. Given
+// the model's owner (the PodScene's shared model), the mesh shares model and copies with such
+// geometry (sharedMemory), which then keeps drawing and picking after the scene is destroyed;
+// the mesh object itself, the handle the managed side holds, goes with the scene.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@ struct PodMeshData;
 
 class PodMesh : public GeometryLoader {
 public:
-    explicit PodMesh(const PodMeshData* mesh);
+    explicit PodMesh(const PodMeshData* mesh, std::shared_ptr<const void> model = nullptr);
     ~PodMesh() override;
     PodMesh(const PodMesh&) = delete;
     PodMesh& operator=(const PodMesh&) = delete;
@@ -79,6 +81,6 @@ private:
     const PodMeshData* mMesh;
     Layout mLayout;
     bool mHasVertices = false;
-    std::unique_ptr<float[]> mVertexCopy;
-    std::unique_ptr<unsigned char[]> mIndexCopy;
+    std::shared_ptr<float[]> mVertexCopy;
+    std::shared_ptr<unsigned char[]> mIndexCopy;
 };

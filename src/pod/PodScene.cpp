@@ -35,7 +35,7 @@ PodScene::PodScene(const char* data, int size) : mModel(new PodModel()) {
     PodModel& model = *mModel;
     PodModel* m = mModel.get();
     for (unsigned int i = 0; i < model.numMeshes; ++i) {
-        mMeshes.emplace_back(new PodMesh(&model.meshes[i]));
+        mMeshes.emplace_back(new PodMesh(&model.meshes[i], mModel));
     }
     const unsigned int lightsEnd = model.numMeshNodes + model.numLights;
     const unsigned int camerasEnd = lightsEnd + model.numCameras;

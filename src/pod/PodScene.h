@@ -81,7 +81,8 @@ private:
     void repairModel();
     const PodMaterialData* material(int i, const char* operation) const;
 
-    std::unique_ptr<PodModel> mModel;
+    // Shared with the geometry filled from the meshes, which may outlive the scene.
+    std::shared_ptr<PodModel> mModel;
     bool mLoaded = false;
     std::vector<std::unique_ptr<PodMesh>> mMeshes;
     std::vector<std::unique_ptr<PodShape>> mShapes;
