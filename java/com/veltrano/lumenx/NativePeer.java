@@ -1,5 +1,8 @@
 package com.veltrano.lumenx;
 
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
+
 /**
  * Base of every managed peer: the handle of its native object, and the one check that keeps a
  * destroyed object from reaching the native side. {@code destroy} (or, for the objects of a
@@ -8,6 +11,11 @@ package com.veltrano.lumenx;
  * otherwise follow a null or freed address and end the process.
  */
 public abstract class NativePeer {
+    // Handles of native objects that a peer owns and lends out as plain longs (a loaded model's
+    // mesh loaders), from lend until the owner ends the loans as it frees them. A cleaner may
+    // free the owner on another thread.
+    private static final Set<Long> sLentHandles = ConcurrentHashMap.newKeySet();
+
     private long mNativeHandle;
 
     protected NativePeer(long nativeHandle) {
@@ -51,6 +59,31 @@ public abstract class NativePeer {
         if (handle == 0) {
             throw new IllegalStateException(
                     argument + " has handle 0: its peer was destroyed (or never made)");
+        }
+        return handle;
+    }
+
+    /** Records a handle lent out as a long (0 is not recorded) and returns it. */
+    protected static long lend(long handle) {
+        if (handle != 0) sLentHandles.add(handle);
+        return handle;
+    }
+
+    /** The owner frees the objects behind these lent handles. */
+    protected static void endLoans(Iterable<Long> handles) {
+        for (Long handle : handles) sLentHandles.remove(handle);
+    }
+
+    /**
+     * A lent handle passed as an argument: 0, or one whose owner freed its object (or that was
+     * never lent), throws IllegalStateException naming the argument, where the native would
+     * follow a freed address.
+     */
+    protected static long lentHandleArgument(long handle, String argument) {
+        handleArgument(handle, argument);
+        if (!sLentHandles.contains(handle)) {
+            throw new IllegalStateException(
+                    argument + " is no live handle: its owner was destroyed (or never lent it)");
         }
         return handle;
     }

@@ -30,9 +30,15 @@ public class Es2InterleavedGeometryBuffers extends Es2GeometryBuffers {
         setInterleavedIndexedBufferImpl(handle(), mode, vertices, strips);
     }
 
-    /** @param loaderHandle native handle of a mesh loader, for example a loaded model's mesh */
+    /**
+     * The vertices, indices and layout of a mesh loader. The geometry keeps what it needs of a
+     * loaded model's mesh: it draws, picks and goes live again after the loader is destroyed.
+     *
+     * @param loaderHandle a mesh loader's handle from {@code PodLoader.getMeshLoader}; 0, or one
+     *     whose loader was destroyed, throws IllegalStateException
+     */
     public void setInterleavedBuffer(long loaderHandle) {
-        setInterleavedBuffer2Impl(handle(), handleArgument(loaderHandle, "loaderHandle"));
+        setInterleavedBuffer2Impl(handle(), lentHandleArgument(loaderHandle, "loaderHandle"));
     }
 
     /**

@@ -4,6 +4,7 @@ import com.veltrano.lumenx.NativePeer;
 import com.veltrano.lumenx.renderer.nativees2.Es2Node;
 import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.HashSet;
 
 /**
  * A POD model file loaded into renderer objects: a mesh loader per mesh, a {@link PodShape} per
@@ -24,6 +25,8 @@ public class PodLoader extends NativePeer {
 
     // One peer per native object, whichever way it is asked for.
     private final HashMap<Long, NativePeer> mPeers = new HashMap<>();
+    // The mesh-loader handles handed out, whose loans end with the loader.
+    private final HashSet<Long> mMeshLoaders = new HashSet<>();
 
     /** The model copies what it keeps; the array may be reused afterwards. */
     public PodLoader(byte[] fileContents) {
@@ -44,6 +47,8 @@ public class PodLoader extends NativePeer {
         }
         forgetAll(owned);
         mPeers.clear();
+        endLoans(mMeshLoaders);
+        mMeshLoaders.clear();
         destroy(handle);
     }
 
@@ -86,9 +91,15 @@ public class PodLoader extends NativePeer {
         return (PodShape) mPeers.computeIfAbsent(handle, h -> new PodShape(h));
     }
 
-    /** Native handle of mesh i's loader, for Es2InterleavedGeometryBuffers; 0 outside. */
+    /**
+     * Native handle of mesh i's loader, for Es2InterleavedGeometryBuffers; 0 outside. The handle
+     * dies with the loader: passed on after {@link #destroy} it is refused with
+     * IllegalStateException. Geometry filled from it before keeps what it took.
+     */
     public long getMeshLoader(int i) {
-        return getMeshLoader(handle(), i);
+        long meshLoader = getMeshLoader(handle(), i);
+        if (meshLoader != 0) mMeshLoaders.add(meshLoader);
+        return lend(meshLoader);
     }
 
     public PodLight getLight(int i) {
