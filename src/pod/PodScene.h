@@ -9,7 +9,8 @@
 // count loses its bone batches and is drawn rigid.
 //
 // The scene owns the model and every wrapper; destroying it destroys them all, so the managed
-// side detaches the wrappers from its own nodes and stops using their handles first. A file
+// side detaches the wrappers from its own nodes and stops using their handles first. Geometry
+// filled from a mesh shares the model with the scene and keeps it past the scene's end. A file
 // that cannot be read leaves a scene without objects (every count 0).
 //
 // Index arguments are checked: an index outside its array is logged (tag "POD") and answered

@@ -68,6 +68,15 @@ Rgb pixelAt(int x, int y) {
 const Rgb kBackground = {0, 0, 128};
 
 class DestroyOrderGLTest : public testsupport::RenderManagerGLTest {
+public:
+    std::unique_ptr<ShaderState> unlitShader(const std::string& name) {
+        cacheFiles.push_back(cacheDir + "/" + name);
+        auto state = std::make_unique<ShaderState>(cacheFiles.back().c_str());
+        state->setShaderType(ShaderType::NOLITNOTEXTURE);
+        state->setLive(true, renderManager.get());
+        return state;
+    }
+
 protected:
     void SetUp() override {
         RenderManagerGLTest::SetUp();
@@ -98,14 +107,6 @@ protected:
         testsupport::takePendingException(env);
         for (const std::string& f : cacheFiles) unlink(f.c_str());
         rmdir(cacheDir.c_str());
-    }
-
-    std::unique_ptr<ShaderState> unlitShader(const std::string& name) {
-        cacheFiles.push_back(cacheDir + "/" + name);
-        auto state = std::make_unique<ShaderState>(cacheFiles.back().c_str());
-        state->setShaderType(ShaderType::NOLITNOTEXTURE);
-        state->setLive(true, renderManager.get());
-        return state;
     }
 
     // One frame of the shape, pass 0; the pixel at the centre of the quad.
@@ -139,10 +140,7 @@ struct HeldStateCase {
     std::function<std::unique_ptr<State>(DestroyOrderGLTest&)> make;
 };
 
-class HeldState : public DestroyOrderGLTest, public ::testing::WithParamInterface<HeldStateCase> {
-public:
-    using DestroyOrderGLTest::unlitShader;
-};
+class HeldState : public DestroyOrderGLTest, public ::testing::WithParamInterface<HeldStateCase> {};
 
 TEST_P(HeldState, LeavesEverySlotAndTheNextFramesAreThoseOfShapesThatNeverHadIt) {
     const HeldStateCase& c = GetParam();
@@ -177,9 +175,7 @@ TEST_P(HeldState, LeavesEverySlotAndTheNextFramesAreThoseOfShapesThatNeverHadIt)
 INSTANTIATE_TEST_SUITE_P(
     DestroyOrder, HeldState,
     ::testing::Values(HeldStateCase{"Shader", STATE_SHADER, true,
-                                    [](DestroyOrderGLTest& t) {
-                                        return static_cast<HeldState&>(t).unlitShader("held");
-                                    }},
+                                    [](DestroyOrderGLTest& t) { return t.unlitShader("held"); }},
                       // Red not written: the quad shows the background's red.
                       HeldStateCase{"RenderStateMaskingRed", STATE_RENDER, true,
                                     [](DestroyOrderGLTest&) {
