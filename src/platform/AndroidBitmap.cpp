@@ -1,5 +1,76 @@
 #include "platform/AndroidBitmap.h"
 
+namespace platform {
+namespace {
+
+// The config of each format, by the name both the platform's Bitmap.Config and the stand-in's
+// give it.
+const char* configName(AndroidBitmapFormat format) {
+    switch (format) {
+        case ANDROID_BITMAP_FORMAT_RGBA_8888: return "ARGB_8888";
+        case ANDROID_BITMAP_FORMAT_RGB_565: return "RGB_565";
+        case ANDROID_BITMAP_FORMAT_RGBA_4444: return "ARGB_4444";
+        case ANDROID_BITMAP_FORMAT_A_8: return "ALPHA_8";
+        case ANDROID_BITMAP_FORMAT_RGBA_F16: return "RGBA_F16";
+        case ANDROID_BITMAP_FORMAT_NONE: break;
+    }
+    return nullptr;
+}
+
+// Bitmap.createBitmap(int, int, Config), looked up once; the global reference keeps the class
+// loaded, so the method ID stays valid. Bitmap.Config values are looked up per call: a lock is
+// no per-draw path, and the cache stays one class wide.
+struct CreateBitmap {
+    jclass bitmap = nullptr;
+    jclass config = nullptr;
+    jmethodID create = nullptr;
+};
+
+CreateBitmap sCreateBitmap;
+
+const CreateBitmap* createBitmapMethod(JNIEnv* env) {
+    if (sCreateBitmap.create != nullptr) return &sCreateBitmap;
+    jclass bitmap = env->FindClass("android/graphics/Bitmap");
+    if (bitmap == nullptr) return nullptr;
+    jclass config = env->FindClass("android/graphics/Bitmap$Config");
+    jmethodID create = nullptr;
+    if (config != nullptr) {
+        create =
+            env->GetStaticMethodID(bitmap, "createBitmap",
+                                   "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
+    }
+    if (create != nullptr) {
+        CreateBitmap found;
+        found.bitmap = static_cast<jclass>(env->NewGlobalRef(bitmap));
+        found.config = static_cast<jclass>(env->NewGlobalRef(config));
+        found.create = create;
+        sCreateBitmap = found;
+    }
+    env->DeleteLocalRef(bitmap);
+    if (config != nullptr) env->DeleteLocalRef(config);
+    return create != nullptr ? &sCreateBitmap : nullptr;
+}
+
+}  // namespace
+
+jobject newBitmap(JNIEnv* env, uint32_t width, uint32_t height, AndroidBitmapFormat format) {
+    const char* config = configName(format);
+    if (config == nullptr) return nullptr;
+    const CreateBitmap* method = createBitmapMethod(env);
+    if (method == nullptr) return nullptr;
+    jfieldID configField =
+        env->GetStaticFieldID(method->config, config, "Landroid/graphics/Bitmap$Config;");
+    if (configField == nullptr) return nullptr;
+    jobject configValue = env->GetStaticObjectField(method->config, configField);
+    jobject result =
+        env->CallStaticObjectMethod(method->bitmap, method->create, static_cast<jint>(width),
+                                    static_cast<jint>(height), configValue);
+    env->DeleteLocalRef(configValue);
+    return env->ExceptionCheck() ? nullptr : result;
+}
+
+}  // namespace platform
+
 #ifdef __ANDROID__
 
 #include <android/bitmap.h>
@@ -94,18 +165,6 @@ int checkBitmap(JNIEnv* env, jobject bitmap, const BitmapClass** out) {
     if (!env->IsInstanceOf(bitmap, cls->bitmap)) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
     *out = cls;
     return ANDROID_BITMAP_RESULT_SUCCESS;
-}
-
-const char* configName(AndroidBitmapFormat format) {
-    switch (format) {
-        case ANDROID_BITMAP_FORMAT_RGBA_8888: return "ARGB_8888";
-        case ANDROID_BITMAP_FORMAT_RGB_565: return "RGB_565";
-        case ANDROID_BITMAP_FORMAT_RGBA_4444: return "ARGB_4444";
-        case ANDROID_BITMAP_FORMAT_A_8: return "ALPHA_8";
-        case ANDROID_BITMAP_FORMAT_RGBA_F16: return "RGBA_F16";
-        case ANDROID_BITMAP_FORMAT_NONE: break;
-    }
-    return nullptr;
 }
 
 }  // namespace

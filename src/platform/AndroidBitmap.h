@@ -46,6 +46,12 @@ int AndroidBitmap_getInfo(JNIEnv* env, jobject bitmap, AndroidBitmapInfo* info);
 int AndroidBitmap_lockPixels(JNIEnv* env, jobject bitmap, void** pixels);
 int AndroidBitmap_unlockPixels(JNIEnv* env, jobject bitmap);
 
+// A new bitmap (local reference) of the format's config with rows as the platform lays them
+// out: android.graphics.Bitmap.createBitmap through JNI, the system's class on a device and the
+// stand-in on a host. Null, with the managed exception pending where the JVM threw, when the
+// format has no config or the JVM refuses.
+jobject newBitmap(JNIEnv* env, uint32_t width, uint32_t height, AndroidBitmapFormat format);
+
 #ifndef __ANDROID__
 // Host only: a new bitmap (local reference) whose pixels are the given memory, which must hold
 // height * stride bytes and outlive the bitmap. This is how shared image memory is shown to

@@ -1,11 +1,9 @@
 #include "platform/TextureMem.h"
 
-// On a device the companion library libtexture_mem provides the class.
-#ifndef __ANDROID__
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -90,7 +88,7 @@ GLint maxImageSize() {
 }  // namespace
 
 // Every memory alive, reached by one link when the context is lost. The list sits here, not in
-// the object, so that the class keeps the companion library's layout on a device.
+// the object: the class's layout stays the one the companion library's callers know.
 struct TextureMemContextLoss {
     static std::vector<TextureMem*>& live() {
         static std::vector<TextureMem*> sLive;
@@ -128,7 +126,6 @@ TextureMem::TextureMem(int width, int height, int format)
     glDeleteTextures(1, &mTexture);
     mReadFramebuffer = 0;
     mTexture = 0;
-    mPixels.reset();
 }
 
 bool TextureMem::create() {
@@ -152,17 +149,17 @@ bool TextureMem::create() {
         logError("EGL images or fences are not available, no memory made");
         return false;
     }
-    // One spare row: a bitmap over a rectangle spans height rows of the full stride from its
-    // first pixel, which for a rectangle off the left edge ends past the last row.
-    const size_t bytes = static_cast<size_t>(mWidth) * (static_cast<size_t>(mHeight) + 1) * 4;
-    mPixels.reset(new (std::nothrow) uint8_t[bytes]);
-    if (mPixels == nullptr) {
+    // The first contents, black and transparent (opaque for format 2). The GPU image is the
+    // only copy kept: the CPU reaches it through a bitmap of its own while locked.
+    const size_t bytes = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4;
+    std::unique_ptr<uint8_t[]> initial(new (std::nothrow) uint8_t[bytes]);
+    if (initial == nullptr) {
         logError("%dx%d: out of memory", mWidth, mHeight);
         return false;
     }
-    memset(mPixels.get(), 0, bytes);
+    memset(initial.get(), 0, bytes);
     if (mFormat == FORMAT_RGBX_8888) {
-        for (size_t i = 3; i < bytes; i += 4) mPixels[i] = 0xFF;
+        for (size_t i = 3; i < bytes; i += 4) initial[i] = 0xFF;
     }
 
     {
@@ -176,7 +173,7 @@ bool TextureMem::create() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     mPixels.get());
+                     initial.get());
     }
     const EGLint attributes[] = {EGL_GL_TEXTURE_LEVEL_KHR, 0, EGL_IMAGE_PRESERVED_KHR, EGL_TRUE,
                                  EGL_NONE};
@@ -259,13 +256,14 @@ jobject TextureMem::lockBitmap(JNIEnv* env, int x, int y, int width, int height)
                  height, mWidth, mHeight);
         return nullptr;
     }
-    readImage(mPixels.get());
-    uint8_t* origin = mPixels.get() + (static_cast<size_t>(y) * mWidth + x) * 4;
-    jobject bitmap = platform::newBitmapOverMemory(
-        env, origin, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-        static_cast<uint32_t>(mWidth) * 4, platform::ANDROID_BITMAP_FORMAT_RGBA_8888);
+    jobject bitmap =
+        platform::newBitmap(env, width, height, platform::ANDROID_BITMAP_FORMAT_RGBA_8888);
     if (bitmap == nullptr) {
         logError("lockBitmap: the JVM made no bitmap");
+        return nullptr;
+    }
+    if (!copyRectangle(env, bitmap, x, y, width, height, Direction::ToBitmap)) {
+        env->DeleteLocalRef(bitmap);
         return nullptr;
     }
     mLockedBitmap = env->NewGlobalRef(bitmap);
@@ -288,7 +286,15 @@ void TextureMem::unlockBitmap(JNIEnv* env, jobject bitmap) {
         logError("unlockBitmap: not the bitmap lockBitmap handed out, still locked");
         return;
     }
-    writeRows(mLockX, mLockY, mLockWidth, mLockHeight);
+    if (env == nullptr || env->ExceptionCheck()) {
+        // The bitmap's pixels are reached through JNI, which takes no call without an
+        // environment or with an exception pending: the lock ends without them.
+        logError("unlockBitmap: %s, the bitmap's pixels are not written back",
+                 env == nullptr ? "no JNI environment on this thread" : "an exception is pending");
+    } else {
+        copyRectangle(env, mLockedBitmap, mLockX, mLockY, mLockWidth, mLockHeight,
+                      Direction::ToImage);
+    }
     releaseLockedBitmap(env);
 }
 
@@ -307,26 +313,57 @@ void TextureMem::readImage(void* dst) {
     glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, dst);
 }
 
-void TextureMem::writeRows(int x, int y, int width, int height) {
-    const size_t stride = static_cast<size_t>(mWidth) * 4;
-    uint8_t* origin = mPixels.get() + y * stride + static_cast<size_t>(x) * 4;
-    if (mFormat == FORMAT_RGBX_8888) {
-        for (int row = 0; row < height; ++row) {
-            uint8_t* pixel = origin + row * stride;
-            for (int i = 0; i < width; ++i) pixel[4 * i + 3] = 0xFF;
+bool TextureMem::copyRectangle(JNIEnv* env, jobject bitmap, int x, int y, int width, int height,
+                               Direction direction) {
+    const char* operation = direction == Direction::ToBitmap ? "lockBitmap" : "unlockBitmap";
+    platform::AndroidBitmapInfo info{};
+    void* pixels = nullptr;
+    const int infoResult = platform::AndroidBitmap_getInfo(env, bitmap, &info);
+    if (infoResult < 0 || info.width != static_cast<uint32_t>(width) ||
+        info.height != static_cast<uint32_t>(height) ||
+        info.format != platform::ANDROID_BITMAP_FORMAT_RGBA_8888 ||
+        info.stride < static_cast<uint32_t>(width) * 4) {
+        logError("%s: the bitmap is not %dx%d RGBA_8888 (error %d)", operation, width, height,
+                 infoResult);
+        return false;
+    }
+    const int lockResult = platform::AndroidBitmap_lockPixels(env, bitmap, &pixels);
+    if (lockResult < 0) {
+        logError("%s: the bitmap's pixels cannot be locked (error %d)", operation, lockResult);
+        return false;
+    }
+    uint8_t* rows = static_cast<uint8_t*>(pixels);
+    const size_t stride = info.stride;
+    SavedBindings saved;
+    if (direction == Direction::ToBitmap) {
+        glBindFramebuffer(GL_FRAMEBUFFER, mReadFramebuffer);
+        if (stride == static_cast<size_t>(width) * 4) {
+            glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+        } else {
+            // ES 2.0 has no GL_PACK_ROW_LENGTH: rows the platform padded come a row at a time.
+            for (int row = 0; row < height; ++row) {
+                glReadPixels(x, y + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, rows + row * stride);
+            }
+        }
+    } else {
+        if (mFormat == FORMAT_RGBX_8888) {
+            for (int row = 0; row < height; ++row) {
+                uint8_t* pixel = rows + row * stride;
+                for (int i = 0; i < width; ++i) pixel[4 * i + 3] = 0xFF;
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        if (stride == static_cast<size_t>(width) * 4) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+        } else {
+            for (int row = 0; row < height; ++row) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                rows + row * stride);
+            }
         }
     }
-    SavedBindings saved;
-    glBindTexture(GL_TEXTURE_2D, mTexture);
-    if (width == mWidth) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, origin);
-        return;
-    }
-    // ES 2.0 has no GL_UNPACK_ROW_LENGTH: a narrower rectangle goes up a row at a time.
-    for (int row = 0; row < height; ++row) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        origin + row * stride);
-    }
+    platform::AndroidBitmap_unlockPixels(env, bitmap);
+    return true;
 }
 
 void TextureMem::releaseLockedBitmap(JNIEnv* env) {
@@ -343,5 +380,3 @@ void TextureMem::releaseLockedBitmap(JNIEnv* env) {
     }
     mLockedBitmap = nullptr;
 }
-
-#endif  // __ANDROID__

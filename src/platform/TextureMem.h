@@ -4,13 +4,15 @@
 // Fences order the two: addFence after the GPU work that uses the image has been issued,
 // waitForFence before the CPU looks at it.
 //
-// On a device this class is the companion library libtexture_mem; this is the host's own,
-// built on EGL_KHR_gl_texture_2D_image and EGL_KHR_fence_sync. The image is a texture of the GL
-// context current at construction, wrapped in an EGL image; the CPU side is a block of
-// width * height pixels of 4 bytes, rows bottom first as GL stores them (row 0 is GL's y = 0).
-// lockBitmap brings the GPU image into that block and unlockBitmap puts the locked rectangle
-// back, so between the two the bitmap is the image and afterwards the GPU sees what the CPU
-// wrote.
+// Built on EGL_KHR_gl_texture_2D_image and EGL_KHR_fence_sync, which devices and Mesa both
+// have, and the same code on both: the image is a texture of the GL context current at
+// construction, wrapped in an EGL image, and that texture is the only copy of the pixels. A lock
+// makes a bitmap of the rectangle's size (android.graphics.Bitmap.createBitmap, through JNI) and
+// brings the rectangle into it; the unlock puts the bitmap's pixels back and recycles it, so
+// between the two the bitmap is the image and afterwards the GPU sees what the CPU wrote. The
+// bitmap's pixels are reached through the platform bitmap layer (AndroidBitmap.h): the system's
+// on a device, the host's stand-in bitmap elsewhere. Rows are bottom first as GL stores them
+// (the bitmap's row 0 is the rectangle's lowest GL row).
 //
 // Formats: 1 is RGBA, 8 bits a channel; 2 is the same layout with the fourth byte unused: the
 // GPU reads alpha 1 whatever the CPU leaves there.
@@ -19,13 +21,14 @@
 // is unusable (isValid() false, getNativeBuffer() null) and every operation logs and does
 // nothing. Delete it on the GL thread with its context current: the destructor releases the
 // texture there and the EGL image and fence on the display. A bitmap handed out by lockBitmap is
-// recycled by unlockBitmap (or by the destructor), because its pixels are this object's memory.
+// recycled by unlockBitmap (or by the destructor, which does not write it back): it is a view of
+// the lock, and writes to it after the lock would reach nothing.
 //
 // The memory belongs to the context it was made in: after a loss of that context
-// (GlContextLink::contextLost) the host's memory forgets its names without a GL call, releases
-// its EGL image and is unusable; make new memory in the new context. The host keeps the list of
-// memories for that beside the class, not in it: on a device the layout is the companion
-// library's.
+// (GlContextLink::contextLost) the memory forgets its names without a GL call, releases its EGL
+// image and is unusable; make new memory in the new context. The list of memories for that is
+// kept beside the class, in TextureMem.cpp. A device build given -DNR_TEXTURE_MEM_LIBRARY links
+// the companion library libtexture_mem instead of that file.
 #pragma once
 
 #include <EGL/egl.h>
@@ -34,7 +37,6 @@
 #include <jni.h>
 
 #include <cstdint>
-#include <memory>
 
 class TextureMem {
 public:
@@ -54,13 +56,14 @@ public:
     // kept, so waiting again costs nothing.
     void waitForFence();
 
-    // A bitmap (local reference, RGBA_8888) whose pixels are the rectangle of the memory, rows
-    // width * 4 bytes apart. Null, with a log line, when the rectangle is not inside the image,
-    // when the memory is already locked, or when the JVM refuses the bitmap.
+    // A new bitmap (local reference, RGBA_8888, width x height) holding the rectangle of the
+    // memory, rows as the platform lays them out. Null, with a log line, when the rectangle is
+    // not inside the image, when the memory is already locked, or when the JVM refuses the
+    // bitmap.
     jobject lockBitmap(JNIEnv* env, int x, int y, int width, int height);
-    // Ends the lock: the rectangle goes back to the GPU and the bitmap is recycled. env and
-    // bitmap may be null (the lock holder is known); another bitmap than the locked one is
-    // refused.
+    // Ends the lock: the bitmap's pixels go back into the rectangle and the bitmap is recycled.
+    // env and bitmap may be null (the lock holder is known, and so is the JVM of the lock);
+    // another bitmap than the locked one is refused.
     void unlockBitmap(JNIEnv* env, jobject bitmap);
     // The whole image, width * height * 4 bytes, into dst, rows bottom first.
     void readPixels(void* dst);
@@ -74,10 +77,13 @@ public:
     EGLSyncKHR lastFence() const { return mFence; }
 
 private:
+    enum class Direction { ToBitmap, ToImage };
+
     bool create();
     bool refuseWhenInvalid(const char* operation) const;
     void readImage(void* dst);
-    void writeRows(int x, int y, int width, int height);
+    bool copyRectangle(JNIEnv* env, jobject bitmap, int x, int y, int width, int height,
+                       Direction direction);
     void releaseLockedBitmap(JNIEnv* env);
 
     int mWidth;
@@ -90,12 +96,11 @@ private:
     GLuint mReadFramebuffer = 0;
     EGLImageKHR mImage = nullptr;
     EGLSyncKHR mFence = EGL_NO_SYNC_KHR;
-    std::unique_ptr<uint8_t[]> mPixels;
 
     // The lock in progress: the bitmap handed out (global reference) and its rectangle.
     JavaVM* mVm = nullptr;
     jobject mLockedBitmap = nullptr;
     int mLockX = 0, mLockY = 0, mLockWidth = 0, mLockHeight = 0;
 
-    friend struct TextureMemContextLoss;  // the host's context-loss bookkeeping
+    friend struct TextureMemContextLoss;  // the context-loss bookkeeping
 };

@@ -1,9 +1,9 @@
-// TextureMem, the host's shared image memory, on Mesa's EGL and GL ES:
+// TextureMem, the shared image memory (the device's code too), on Mesa's EGL and GL ES:
 //  - CPU writes through the locked bitmap reach the GPU at unlock (sampled through a texture
 //    bound to the EGL image), format 2 reading alpha 1 whatever the CPU left there;
 //  - GPU rendering into the EGL image is what the CPU sees after the fence, through readPixels
 //    and through a locked bitmap;
-//  - a sub-rectangle lock: the bitmap's origin, its stride, and only the rectangle written back;
+//  - a sub-rectangle lock: a bitmap of the rectangle alone, and only the rectangle written back;
 //  - the caller's framebuffer, texture and pixel-store state survive every operation;
 //  - refusals: rectangles outside the image, double locks, foreign bitmaps, memory that cannot
 //    be made; a bitmap still locked when the memory goes is recycled.
@@ -186,15 +186,18 @@ TEST_F(TextureMemGLTest, SubRectangleLockStartsAtItsOriginAndWritesBackOnlyTheRe
     fbotest::fillBitmap(env, all, original);
     memory.unlockBitmap(env, all);
 
-    // Rectangle x 1..2, y 1..2 touches the last row: the bitmap's full-stride rows run past
-    // the image there, into memory that must exist and must not reach the GPU.
+    // Rectangle x 1..2, y 1..2 touches the last row and neither side: the bitmap holds the
+    // rectangle alone, in rows of its own width.
     jobject part = memory.lockBitmap(env, 1, 1, 2, 2);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(fbotest::intCall(env, part, "getWidth"), 2);
-    EXPECT_EQ(fbotest::intCall(env, part, "getRowBytes"), kW * 4);
+    EXPECT_EQ(fbotest::intCall(env, part, "getHeight"), 2);
+    EXPECT_EQ(fbotest::intCall(env, part, "getRowBytes"), 2 * 4);
     const Rgba seen = fbotest::bitmapBytes(env, part);
-    EXPECT_EQ(pixelAt(seen, kW, 0, 0), pixelAt(original, kW, 1, 1));
-    EXPECT_EQ(pixelAt(seen, kW, 1, 1), pixelAt(original, kW, 2, 2));
+    EXPECT_EQ(pixelAt(seen, 2, 0, 0), pixelAt(original, kW, 1, 1));
+    EXPECT_EQ(pixelAt(seen, 2, 1, 0), pixelAt(original, kW, 2, 1));
+    EXPECT_EQ(pixelAt(seen, 2, 0, 1), pixelAt(original, kW, 1, 2));
+    EXPECT_EQ(pixelAt(seen, 2, 1, 1), pixelAt(original, kW, 2, 2));
     fbotest::fillBitmap(env, part, Rgba(seen.size(), 0xEE));
     // Meanwhile the GPU changes a pixel outside the rectangle; the unlock must not undo it.
     const uint8_t black[4] = {0, 0, 0, 255};
