@@ -2,12 +2,13 @@
 # file): the NDK's own log, EGL, GLESv2, jnigraphics (the bitmap interface), android and zlib.
 # jni.h comes with the NDK's sysroot; no JVM is looked for and no pkg-config is run.
 #
-# TextureMem, the shared image memory behind zero-copy textures and bitmap read-back, is on a
-# device the companion library libtexture_mem (over the platform's hardware buffers), which this
-# project does not build: src/platform/TextureMem.cpp is the host's own. Give its path with
-# -DNR_TEXTURE_MEM_LIBRARY=... when it is not in the NDK's search path.
+# TextureMem, the shared image memory behind zero-copy textures and bitmap read-back, is the
+# library's own (src/platform/TextureMem.cpp, on EGL images and fences, the same code as on a
+# host). -DNR_TEXTURE_MEM_LIBRARY=/path/to/libtexture_mem.so links the companion library instead
+# and leaves that file out.
 #
-# Defines the interface target nr_platform.
+# Defines the interface target nr_platform, and NR_EXCLUDED_SOURCES: the files of src/ that the
+# library leaves out.
 
 set(NR_DEVICE_LIBRARIES log EGL GLESv2 jnigraphics android z)
 add_library(nr_platform INTERFACE)
@@ -16,9 +17,10 @@ foreach(name ${NR_DEVICE_LIBRARIES})
   target_link_libraries(nr_platform INTERFACE ${NR_DEVICE_${name}_LIBRARY})
 endforeach()
 
-find_library(NR_TEXTURE_MEM_LIBRARY NAMES texture_mem)
-if(NOT NR_TEXTURE_MEM_LIBRARY)
-  message(FATAL_ERROR "The device build links the companion library libtexture_mem (TextureMem); "
-    "give the one for ${ANDROID_ABI} with -DNR_TEXTURE_MEM_LIBRARY=/path/to/libtexture_mem.so")
+set(NR_TEXTURE_MEM_LIBRARY "" CACHE FILEPATH
+  "The companion libtexture_mem to link instead of the library's own TextureMem (empty: its own)")
+set(NR_EXCLUDED_SOURCES "")
+if(NR_TEXTURE_MEM_LIBRARY)
+  target_link_libraries(nr_platform INTERFACE ${NR_TEXTURE_MEM_LIBRARY})
+  list(APPEND NR_EXCLUDED_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/TextureMem.cpp)
 endif()
-target_link_libraries(nr_platform INTERFACE ${NR_TEXTURE_MEM_LIBRARY})

@@ -1,51 +1,43 @@
 # Runs the project's configure step as a device build would (ANDROID set, the way the NDK's
 # toolchain sets it) on a stand-in NDK, through the CMakePresets.json preset of each device ABI,
-# and checks what it picked: the library alone, linked against the NDK's log, EGL, GLESv2,
-# jnigraphics, android and z and the companion libtexture_mem, with no JVM looked up, no
-# pkg-config run and no test, tool, benchmark, fuzzer or jar built.
+# and checks what it picked: the library alone, with its own TextureMem, linked against the
+# NDK's log, EGL, GLESv2, jnigraphics, android and z and nothing else, with no JVM looked up, no
+# pkg-config run and no test, tool, benchmark, fuzzer or jar built. Once more for one ABI with
+# -DNR_TEXTURE_MEM_LIBRARY: the companion library is linked and the library's own TextureMem
+# left out.
 #
-# The stand-in NDK is a folder with build/cmake/android.toolchain.cmake, which forces ANDROID on
-# the compiler given here (a cross compiler in the ABI builds), and a sysroot whose libraries
-# are empty files: the configure logic only looks them up. Nothing is compiled.
+# The stand-in NDK (StandinNdk.cmake) is a folder with build/cmake/android.toolchain.cmake,
+# which forces ANDROID on the compiler given here (a cross compiler in the ABI builds), and a
+# sysroot whose libraries are empty files: the configure logic only looks them up. Nothing is
+# compiled.
 #
 # Run as: cmake -DSOURCE_DIR=... -DWORK_DIR=... -DC_COMPILER=... -DCXX_COMPILER=...
 #               -DGENERATOR=... -P CheckAndroidConfigure.cmake
 cmake_minimum_required(VERSION 3.25)
 
+include(${CMAKE_CURRENT_LIST_DIR}/StandinNdk.cmake)
 set(ndk ${WORK_DIR}/ndk)
 set(sysroot ${ndk}/sysroot)
-set(deviceLibraries log EGL GLESv2 jnigraphics android z texture_mem)
+set(deviceLibraries ${NR_STANDIN_DEVICE_LIBRARIES})
 file(REMOVE_RECURSE ${WORK_DIR})
-foreach(name ${deviceLibraries})
-  file(WRITE ${sysroot}/usr/lib/lib${name}.so "")
-endforeach()
-file(WRITE ${ndk}/build/cmake/android.toolchain.cmake "
-# Stand-in for the NDK's toolchain file: what CMake's Android platform sets that the project
-# reads, on the compiler of the check.
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ANDROID_PLATFORM ANDROID_ABI)
-if(NOT ANDROID_PLATFORM STREQUAL \"android-24\")
-  message(FATAL_ERROR \"ANDROID_PLATFORM is '\${ANDROID_PLATFORM}', not android-24\")
-endif()
-set(ANDROID ON)
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR \${ANDROID_ABI})
-set(CMAKE_C_COMPILER ${C_COMPILER})
-set(CMAKE_CXX_COMPILER ${CXX_COMPILER})
-set(CMAKE_FIND_ROOT_PATH ${sysroot})
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-")
+write_standin_ndk(${ndk} ${C_COMPILER} ${CXX_COMPILER} OFF)
 
-function(check_preset preset)
+# companion: the path given as NR_TEXTURE_MEM_LIBRARY, or empty for the library's own.
+function(check_preset preset companion)
   set(build ${WORK_DIR}/${preset})
+  set(extra "")
+  set(expected ${deviceLibraries})
+  if(companion)
+    set(build ${build}-companion)
+    set(extra -DNR_TEXTURE_MEM_LIBRARY=${companion})
+    list(APPEND expected texture_mem)
+  endif()
   file(WRITE ${build}/.cmake/api/v1/query/codemodel-v2 "")
   # A host lookup that slipped into the device branch would find this machine's copies, so it
   # is caught by what it leaves in the cache. No JDK is in reach either way.
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env ANDROID_NDK_HOME=${ndk} --unset=JAVA_HOME
-      ${CMAKE_COMMAND} --preset ${preset} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR}
+      ${CMAKE_COMMAND} --preset ${preset} -S ${SOURCE_DIR} -B ${build} -G ${GENERATOR} ${extra}
     WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
@@ -79,6 +71,22 @@ function(check_preset preset)
   endif()
 
   file(READ ${build}/.cmake/api/v1/reply/${libraryFile} library)
+  string(JSON sources GET ${library} sources)
+  string(JSON count LENGTH ${sources})
+  math(EXPR last "${count} - 1")
+  set(ownTextureMem OFF)
+  foreach(i RANGE ${last})
+    string(JSON path GET ${sources} ${i} path)
+    if(path MATCHES "(^|/)src/platform/TextureMem\\.cpp$")
+      set(ownTextureMem ON)
+    endif()
+  endforeach()
+  if(companion AND ownTextureMem)
+    message(FATAL_ERROR "${preset}: TextureMem.cpp is built beside the companion library")
+  elseif(NOT companion AND NOT ownTextureMem)
+    message(FATAL_ERROR "${preset}: the library's own TextureMem.cpp is not built")
+  endif()
+
   string(JSON fragments GET ${library} link commandFragments)
   string(JSON count LENGTH ${fragments})
   math(EXPR last "${count} - 1")
@@ -88,7 +96,7 @@ function(check_preset preset)
     list(APPEND linked ${fragment})
   endforeach()
   # By full path or as -l<name> on a search path, but always from the NDK's sysroot.
-  foreach(name ${deviceLibraries})
+  foreach(name ${expected})
     if(NOT "${sysroot}/usr/lib/lib${name}.so" IN_LIST linked AND NOT "-l${name}" IN_LIST linked)
       message(FATAL_ERROR "${preset}: the library does not link the NDK's ${name}: ${linked}")
     endif()
@@ -102,10 +110,17 @@ function(check_preset preset)
     if(NOT path MATCHES "^-l" AND NOT path MATCHES "^${sysroot}/")
       message(FATAL_ERROR "${preset}: the library links ${fragment}, outside the NDK")
     endif()
+    # And from the sysroot only what is expected: the device libraries (and the companion).
+    if(path MATCHES "^${sysroot}/usr/lib/lib(.+)\\.so$" OR path MATCHES "^-l(.+)$")
+      if(NOT CMAKE_MATCH_1 IN_LIST expected)
+        message(FATAL_ERROR "${preset}: the library links ${fragment}, not a device library")
+      endif()
+    endif()
   endforeach()
-  message(STATUS "${preset}: native_renderer alone, linking ${deviceLibraries} from the NDK")
+  message(STATUS "${preset}: native_renderer alone, linking ${expected} from the NDK")
 endfunction()
 
 foreach(preset arm64-v8a armeabi-v7a x86_64)
-  check_preset(${preset})
+  check_preset(${preset} "")
 endforeach()
+check_preset(arm64-v8a ${sysroot}/usr/lib/libtexture_mem.so)
