@@ -6,6 +6,12 @@ public final class World3D {
         System.loadLibrary("native_renderer");
     }
 
+    /**
+     * The library's release version, as its tree's VERSION file, the AAR and the POM give it.
+     * Not the interface version: that is {@link #getApiVersion()}.
+     */
+    public static final String VERSION = "1.0.0";
+
     private World3D() {}
 
     public static native int getApiVersion();
