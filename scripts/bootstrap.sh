@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev
   android-liblog-dev android-libetc1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  junit5
+  junit5 proguard-cli
   clang-format
   python3
   libassimp-dev assimp-testmodels

@@ -3,7 +3,9 @@
 #   0. the layer check of src/ and the format check;
 #   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
 #   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites,
-#      the tool tests and the JUnit suite (in java, with the sanitizer runtimes preloaded).
+#      the tool tests and the JUnit suite (in java, with the sanitizer runtimes preloaded);
+#   3. the AAR and its Maven layout, built with the stand-in NDK (host code under the device
+#      ABIs' names), and their contents checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,3 +33,6 @@ cmake --build build-asan -j "$jobs"
 # llvmpipe rasterizes on the calling thread here, which halves the run's CPU time; pixels do not
 # depend on the thread count.
 LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools|jni'
+
+NR_STANDIN_NDK=1 scripts/package-aar.sh --out build-android-standin/out &&
+  python3 tests/packaging/check_aar.py build-android-standin/out
