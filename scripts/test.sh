@@ -34,5 +34,5 @@ cmake --build build-asan -j "$jobs"
 # depend on the thread count.
 LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools|jni'
 
-NR_STANDIN_NDK=1 scripts/package-aar.sh --out build-android-standin/out &&
-  python3 tests/packaging/check_aar.py build-android-standin/out
+NR_STANDIN_NDK=1 scripts/package-aar.sh --out build-android-standin/out
+python3 tests/packaging/check_aar.py build-android-standin/out
