@@ -88,7 +88,7 @@ GLint maxImageSize() {
 }  // namespace
 
 // Every memory alive, reached by one link when the context is lost. The list sits here, not in
-// the object: the class's layout stays the one the companion library's callers know.
+// the object: only the loss walks it.
 struct TextureMemContextLoss {
     static std::vector<TextureMem*>& live() {
         static std::vector<TextureMem*> sLive;

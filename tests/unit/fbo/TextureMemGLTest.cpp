@@ -6,7 +6,8 @@
 //  - a sub-rectangle lock: a bitmap of the rectangle alone, and only the rectangle written back;
 //  - the caller's framebuffer, texture and pixel-store state survive every operation;
 //  - refusals: rectangles outside the image, double locks, foreign bitmaps, memory that cannot
-//    be made; a bitmap still locked when the memory goes is recycled.
+//    be made; a bitmap the caller recycled before the unlock ends the lock unwritten; a bitmap
+//    still locked when the memory goes is recycled.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -305,6 +306,25 @@ TEST_F(TextureMemGLTest, LockProtocolRefusesDoubleLocksAndForeignBitmaps) {
                    "unlockBitmap: not the bitmap lockBitmap handed out, still locked"}}));
     memory.unlockBitmap(env, bitmap);
     EXPECT_FALSE(memory.isLocked());
+}
+
+TEST_F(TextureMemGLTest, BitmapRecycledByTheCallerEndsTheLockWithoutWritingBack) {
+    TextureMem memory(2, 1, TextureMem::FORMAT_RGBA_8888);
+    jobject bitmap = memory.lockBitmap(env, 0, 0, 2, 1);
+    ASSERT_NE(bitmap, nullptr);
+    fbotest::fillBitmap(env, bitmap, Rgba(8, 0x77));
+    testsupport::recycle(env, bitmap);
+    LogCapture log;
+    memory.unlockBitmap(env, bitmap);
+    EXPECT_FALSE(memory.isLocked());
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogCapture::kError, "TextureMem",
+                                                  "unlockBitmap: the bitmap's pixels cannot be "
+                                                  "locked (error -1)"}}));
+    EXPECT_EQ(whole(memory), Rgba(8, 0));
+    // The memory takes the next lock as before.
+    jobject again = memory.lockBitmap(env, 0, 0, 2, 1);
+    ASSERT_NE(again, nullptr);
+    memory.unlockBitmap(env, again);
 }
 
 TEST_F(TextureMemGLTest, BitmapStillLockedWhenTheMemoryGoesIsRecycled) {
