@@ -73,10 +73,15 @@ for abi in "${abis[@]}"; do
   { ANDROID_NDK_HOME=$ndk cmake --preset "$abi" -B "$build" && cmake --build "$build" -j "$jobs"; } \
     > "$log" 2>&1 || { tail -n 40 "$log" >&2; echo "package-aar: $abi failed, see $log" >&2; exit 1; }
   library=$build/lib/libnative_renderer.so
-  # The toolchain's own strip (the NDK's llvm-strip), as the configure found it.
-  strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+  # The toolchain's own strip (the NDK's llvm-strip), as the configure found it: a host strip
+  # does not read the other ABIs' files.
+  strip=$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if [ -z "$strip" ]; then
+    echo "package-aar: the $abi configure found no strip (CMAKE_STRIP)" >&2
+    exit 1
+  fi
   mkdir -p "$stage/jni/$abi"
-  "${strip:-strip}" --strip-unneeded -o "$stage/jni/$abi/libnative_renderer.so" "$library"
+  "$strip" --strip-unneeded -o "$stage/jni/$abi/libnative_renderer.so" "$library"
   if [ "$standin" != "1" ]; then
     case $abi in
       arm64-v8a) machine=AArch64 ;;
