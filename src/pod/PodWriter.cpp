@@ -91,13 +91,17 @@ public:
     }
     void open(uint32_t tag) { marker(tag, 0); }
     void close(uint32_t tag) { marker(tag | kPodEndBit, 0); }
+    // Every data block is closed by an end marker too: the reader does without, but files
+    // exported elsewhere all carry one and tools that read them expect it.
     void bytes(uint32_t tag, const void* data, uint64_t n) {
         marker(tag, static_cast<uint32_t>(n));
         mOut.append(data, static_cast<size_t>(n));
+        close(tag);
     }
     void u32(uint32_t tag, uint32_t v) {
         marker(tag, 4);
         mOut.appendU32(v);
+        close(tag);
     }
     void i32(uint32_t tag, int v) { u32(tag, static_cast<uint32_t>(v)); }
     void u32s(uint32_t tag, const void* values, uint64_t count) {
@@ -108,6 +112,7 @@ public:
             std::memcpy(&v, p + 4 * i, 4);
             mOut.appendU32(v);
         }
+        close(tag);
     }
     // Real values: written as 16.16 fixed point in a fixed-point scene.
     void reals(uint32_t tag, const float* values, uint64_t count) {
@@ -116,6 +121,7 @@ public:
             mOut.appendU32(mFixed ? static_cast<uint32_t>(toFixed(values[i]))
                                   : floatBits(values[i]));
         }
+        close(tag);
     }
     void string(uint32_t tag, const char* s) {
         if (s != nullptr) bytes(tag, s, std::strlen(s) + 1);
@@ -332,6 +338,8 @@ bool PodWriter::write(const PodSceneData& scene, PodBytes& out) const {
         e.reals(kPodLightFalloffExponent, &l.falloffExponent, 1);
         e.close(kPodLight);
     }
+    // Materials before meshes, as the exporters order them.
+    for (unsigned int i = 0; i < scene.numMaterials; ++i) writeMaterial(e, scene.materials[i]);
     for (unsigned int i = 0; i < scene.numMeshes; ++i) writeMesh(e, scene.meshes[i]);
     for (unsigned int i = 0; i < scene.numNodes; ++i) {
         writeNode(e, scene.nodes[i], scene.numFrames, mOptions.staticNodeTags);
@@ -341,7 +349,6 @@ bool PodWriter::write(const PodSceneData& scene, PodBytes& out) const {
         e.string(kPodTexFileName, scene.textures[i].fileName);
         e.close(kPodTexture);
     }
-    for (unsigned int i = 0; i < scene.numMaterials; ++i) writeMaterial(e, scene.materials[i]);
     e.close(kPodScene);
     return out.ok();
 }
