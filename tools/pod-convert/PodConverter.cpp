@@ -1,5 +1,7 @@
 #include "PodConverter.h"
 
+#include <assimp/commonMetaData.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 
 #include "AssimpImport.h"
+#include "TextureConverter.h"
 #include "pod/PodLayout.h"
 
 namespace {
@@ -53,12 +56,12 @@ aiMatrix4x4 lightFrame(const aiLight& light) {
 }
 
 // POD cameras look along their node's -y with -z up.
-aiMatrix4x4 cameraFrame(const aiCamera& camera) {
+aiMatrix4x4 cameraFrame(const aiCamera& camera, const aiVector3D& position) {
     const aiVector3D look = normalized(camera.mLookAt, aiVector3D(0, 0, -1));
     aiVector3D up = camera.mUp - look * (camera.mUp * look);
     up = normalized(up, perpendicular(look));
     const aiVector3D y = -look, z = -up;
-    return frame(y ^ z, y, z, camera.mPosition);
+    return frame(y ^ z, y, z, position);
 }
 
 template <class Key>
@@ -93,6 +96,17 @@ struct Influence {
 
 }  // namespace
 
+float podFieldOfView(const aiCamera& camera, bool gltf) {
+    const float aspect = camera.mAspect;  // width / height; 0 when the file gives none
+    if (gltf) {
+        const float vertical = aspect > 0 ? camera.mHorizontalFOV / aspect : camera.mHorizontalFOV;
+        if (aspect <= 1.0f) return vertical;
+        return 2.0f * std::atan(std::tan(0.5f * vertical) * aspect);
+    }
+    if (aspect <= 0 || aspect >= 1.0f) return camera.mHorizontalFOV;
+    return 2.0f * std::atan(std::tan(0.5f * camera.mHorizontalFOV) / aspect);
+}
+
 PodConverter::PodConverter(const aiScene& scene, const ConvertOptions& options)
     : mScene(scene), mOptions(options) {}
 
@@ -109,8 +123,28 @@ double PodConverter::ticksAtFrame(int frame) const {
 
 // ---------------------------------------------------------------- nodes
 
-void PodConverter::collectNodes(const aiNode* node, int parent) {
+const aiNode* PodConverter::findNode(const aiString& name) const {
+    const auto found = mNodeByName.find(name.C_Str());
+    return found != mNodeByName.end() ? found->second : nullptr;
+}
+
+// Depth first, children in their order, with a stack of its own: a file's tree may be far
+// deeper than the thread's stack would take in calls.
+void PodConverter::collectNodes() {
+    std::vector<std::pair<const aiNode*, int>> stack = {{mScene.mRootNode, -1}};
+    while (!stack.empty()) {
+        const auto [node, parent] = stack.back();
+        stack.pop_back();
+        const int self = collectNode(node, parent);
+        for (unsigned int i = node->mNumChildren; i-- > 0;) {
+            stack.emplace_back(node->mChildren[i], self);
+        }
+    }
+}
+
+int PodConverter::collectNode(const aiNode* node, int parent) {
     const std::string name = node->mName.C_Str();
+    mNodeByName.emplace(name, node);  // the first of a name, as a search from the root finds
     int light = -1, camera = -1;
     for (unsigned int i = 0; i < mScene.mNumLights; ++i) {
         if (name == mScene.mLights[i]->mName.C_Str()) light = int(i);
@@ -118,32 +152,46 @@ void PodConverter::collectNodes(const aiNode* node, int parent) {
     for (unsigned int i = 0; i < mScene.mNumCameras; ++i) {
         if (name == mScene.mCameras[i]->mName.C_Str()) camera = int(i);
     }
+    if (camera >= 0 && mScene.mCameras[camera]->mHorizontalFOV <= 0.0f) {
+        // The renderer projects in perspective only; a view of angle 0 would show nothing.
+        note("camera " + name + ": orthographic cameras have no POD form, left out");
+        camera = -1;
+    }
     const int self = int(mEntries.size());
     unsigned int drawn = 0;
     for (unsigned int i = 0; i < node->mNumMeshes; ++i) drawn += mPodMesh[node->mMeshes[i]] >= 0;
     if (node->mNumMeshes == 1 && drawn == 1 && light < 0 && camera < 0) {
         mEntries.push_back({name, parent, kMesh, int(node->mMeshes[0]), node, aiMatrix4x4()});
-    } else {
-        mEntries.push_back({name, parent, kOther, -1, node, aiMatrix4x4()});
-        for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
-            if (mPodMesh[node->mMeshes[i]] < 0) continue;
-            mEntries.push_back({name + "#" + std::to_string(i), self, kMesh, int(node->mMeshes[i]),
-                                nullptr, aiMatrix4x4()});
-        }
-        if (light >= 0) {
-            const aiLight& l = *mScene.mLights[light];
-            if (l.mType == aiLightSource_AMBIENT || l.mType == aiLightSource_AREA) {
-                note("light " + name + ": ambient and area lights have no POD form, left out");
-            } else {
-                mEntries.push_back({name + ".light", self, kLight, light, nullptr, lightFrame(l)});
-            }
-        }
-        if (camera >= 0) {
-            mEntries.push_back({name + ".camera", self, kCamera, camera, nullptr,
-                                cameraFrame(*mScene.mCameras[camera])});
+        return self;
+    }
+    mEntries.push_back({name, parent, kOther, -1, node, aiMatrix4x4()});
+    for (unsigned int i = 0; i < node->mNumMeshes; ++i) {
+        if (mPodMesh[node->mMeshes[i]] < 0) continue;
+        mEntries.push_back({name + "#" + std::to_string(i), self, kMesh, int(node->mMeshes[i]),
+                            nullptr, aiMatrix4x4()});
+    }
+    if (light >= 0) {
+        const aiLight& l = *mScene.mLights[light];
+        if (l.mType == aiLightSource_AMBIENT || l.mType == aiLightSource_AREA) {
+            note("light " + name + ": ambient and area lights have no POD form, left out");
+        } else {
+            mEntries.push_back({name + ".light", self, kLight, light, nullptr, lightFrame(l)});
         }
     }
-    for (unsigned int i = 0; i < node->mNumChildren; ++i) collectNodes(node->mChildren[i], self);
+    if (camera >= 0) {
+        const aiCamera& c = *mScene.mCameras[camera];
+        aiVector3D position = c.mPosition;
+        // assimp's glTF importer copies the camera node's translation into the camera's own
+        // position as well; taken as it is, the eye would sit at twice its node's offset.
+        aiVector3D scale, translation;
+        aiQuaternion rotation;
+        node->mTransformation.Decompose(scale, rotation, translation);
+        if (mGltf && (position - translation).Length() <= 1e-6f * (1.0f + translation.Length()))
+            position = aiVector3D(0, 0, 0);
+        mEntries.push_back(
+            {name + ".camera", self, kCamera, camera, nullptr, cameraFrame(c, position)});
+    }
+    return self;
 }
 
 void PodConverter::chooseFrames() {
@@ -211,7 +259,7 @@ void PodConverter::computeBindPose() {
         // A mesh child has its parent's world.
         const aiNode* meshNode = e.node ? e.node : mEntries[e.parent].node;
         for (unsigned int b = 0; b < mesh.mNumBones; ++b) {
-            const aiNode* bone = mScene.mRootNode->FindNode(mesh.mBones[b]->mName);
+            const aiNode* bone = findNode(mesh.mBones[b]->mName);
             if (bone == nullptr || boneWorld.count(bone)) continue;
             aiMatrix4x4 offsetInverse = mesh.mBones[b]->mOffsetMatrix;
             offsetInverse.Inverse();
@@ -346,11 +394,21 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
         }
     }
 
+    // A two-sided material's faces are written twice: the renderer culls back faces, so the
+    // back of a thin surface gets triangles of its own, wound the other way, on copies of the
+    // vertices (numbers vertexCount and up) whose normals point the other way.
+    const bool twoSided = mesh.mMaterialIndex < mTwoSided.size() && mTwoSided[mesh.mMaterialIndex];
+    const unsigned int faceCount = mesh.mNumFaces * (twoSided ? 2 : 1);
+    auto corner = [&](unsigned int f, unsigned int c) {
+        return f < mesh.mNumFaces ? mesh.mFaces[f].mIndices[c]
+                                  : mesh.mFaces[f - mesh.mNumFaces].mIndices[2 - c] + vertexCount;
+    };
+
     // ---- influences: the strongest 4 of each vertex, renormalised
     std::vector<std::vector<Influence>> influences(mesh.mNumBones > 0 ? vertexCount : 0);
     for (unsigned int b = 0; b < mesh.mNumBones; ++b) {
         const aiBone& bone = *mesh.mBones[b];
-        if (mScene.mRootNode->FindNode(bone.mName) == nullptr) {
+        if (findNode(bone.mName) == nullptr) {
             note("mesh " + name + ": bone " + bone.mName.C_Str() +
                  " names no node, its influences are left out");
             continue;
@@ -373,16 +431,16 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
     // ---- batches: each triangle's bones, triangles ordered by them (those sharing bones side
     // by side), then a new batch wherever the next triangle's bones would not fit
     const int maxBones = mOptions.maxBonesPerBatch;
-    std::vector<std::vector<int>> batchBones;         // mesh bone indices per batch
-    std::vector<int> batchFirst;                      // first triangle (in the written order)
-    std::vector<unsigned int> order(mesh.mNumFaces);  // written triangle -> source face
-    for (unsigned int f = 0; f < mesh.mNumFaces; ++f) order[f] = f;
-    std::vector<int> triangleBatch(mesh.mNumFaces, 0);  // by written triangle
+    std::vector<std::vector<int>> batchBones;    // mesh bone indices per batch
+    std::vector<int> batchFirst;                 // first triangle (in the written order)
+    std::vector<unsigned int> order(faceCount);  // written triangle -> source face
+    for (unsigned int f = 0; f < faceCount; ++f) order[f] = f;
+    std::vector<int> triangleBatch(faceCount, 0);  // by written triangle
     if (mesh.mNumBones > 0) {
         auto bonesOf = [&](unsigned int f) {
             std::vector<int> needed;
             for (unsigned int c = 0; c < 3; ++c) {
-                for (const Influence& in : influences[mesh.mFaces[f].mIndices[c]]) {
+                for (const Influence& in : influences[corner(f, c) % vertexCount]) {
                     if (std::find(needed.begin(), needed.end(), in.bone) == needed.end()) {
                         needed.push_back(in.bone);
                     }
@@ -391,8 +449,8 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
             std::sort(needed.begin(), needed.end());
             return needed;
         };
-        std::vector<std::vector<int>> triangleBones(mesh.mNumFaces);
-        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+        std::vector<std::vector<int>> triangleBones(faceCount);
+        for (unsigned int f = 0; f < faceCount; ++f) {
             std::vector<int> needed = bonesOf(f);
             // A triangle alone needing more bones than a batch holds loses its weakest ones.
             while (int(needed.size()) > maxBones) {
@@ -400,11 +458,11 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
                 int vertex = -1;
                 size_t slot = 0;
                 for (unsigned int c = 0; c < 3; ++c) {
-                    auto& list = influences[mesh.mFaces[f].mIndices[c]];
+                    auto& list = influences[corner(f, c) % vertexCount];
                     for (size_t s = 0; s < list.size(); ++s) {
                         if (list.size() > 1 && list[s].weight < weakest) {
                             weakest = list[s].weight;
-                            vertex = int(mesh.mFaces[f].mIndices[c]);
+                            vertex = int(corner(f, c) % vertexCount);
                             slot = s;
                         }
                     }
@@ -428,7 +486,7 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
             return triangleBones[a] < triangleBones[b];
         });
         std::vector<int> current;
-        for (unsigned int t = 0; t < mesh.mNumFaces; ++t) {
+        for (unsigned int t = 0; t < faceCount; ++t) {
             const std::vector<int>& needed = triangleBones[order[t]];
             std::vector<int> merged = current;
             for (int b : needed) {
@@ -455,11 +513,10 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
     std::vector<std::pair<unsigned int, int>> vertices;  // source vertex, batch
     std::map<std::pair<unsigned int, int>, unsigned int> vertexOf;
     std::vector<uint32_t> indices;
-    indices.reserve(size_t(mesh.mNumFaces) * 3);
-    for (unsigned int t = 0; t < mesh.mNumFaces; ++t) {
+    indices.reserve(size_t(faceCount) * 3);
+    for (unsigned int t = 0; t < faceCount; ++t) {
         for (unsigned int c = 0; c < 3; ++c) {
-            const std::pair<unsigned int, int> key(mesh.mFaces[order[t]].mIndices[c],
-                                                   triangleBatch[t]);
+            const std::pair<unsigned int, int> key(corner(order[t], c), triangleBatch[t]);
             auto found = vertexOf.find(key);
             if (found == vertexOf.end()) {
                 found = vertexOf.emplace(key, unsigned(vertices.size())).first;
@@ -471,10 +528,12 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
     if (mesh.mNumBones == 0) {
         // Keep vertices no face uses too, in their order: counts then equal assimp's.
         vertices.clear();
-        for (unsigned int v = 0; v < vertexCount; ++v) vertices.emplace_back(v, 0);
+        for (unsigned int v = 0; v < vertexCount * (twoSided ? 2 : 1); ++v) {
+            vertices.emplace_back(v, 0);
+        }
         indices.clear();
-        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
-            for (unsigned int c = 0; c < 3; ++c) indices.push_back(mesh.mFaces[f].mIndices[c]);
+        for (unsigned int f = 0; f < faceCount; ++f) {
+            for (unsigned int c = 0; c < 3; ++c) indices.push_back(corner(f, c));
         }
     }
 
@@ -511,19 +570,21 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
     for (unsigned int u = 0; u < uvSets; ++u) out.uvs[u].stride = stride;
 
     out.numVertices = unsigned(vertices.size());
-    out.numFaces = mesh.mNumFaces;
+    out.numFaces = faceCount;
     out.interleaved = static_cast<unsigned char*>(std::calloc(vertices.size() * stride + 1, 1));
     if (out.interleaved == nullptr) return false;
     for (size_t v = 0; v < vertices.size(); ++v) {
         unsigned char* base = out.interleaved + v * stride;
-        const unsigned int src = vertices[v].first;
+        const unsigned int src = vertices[v].first % vertexCount;
+        const float side = vertices[v].first < vertexCount ? 1.0f : -1.0f;
         auto put = [&](const PodChannel& ch, const float* values, unsigned int n) {
             std::memcpy(base + podChannelOffset(ch), values, n * 4);
         };
         const float p[3] = {mesh.mVertices[src].x, mesh.mVertices[src].y, mesh.mVertices[src].z};
         put(out.positions, p, 3);
         if (mesh.HasNormals()) {
-            const float n[3] = {mesh.mNormals[src].x, mesh.mNormals[src].y, mesh.mNormals[src].z};
+            const aiVector3D& sn = mesh.mNormals[src];
+            const float n[3] = {side * sn.x, side * sn.y, side * sn.z};
             put(out.normals, n, 3);
         }
         for (unsigned int u = 0; u < uvSets; ++u) {
@@ -535,8 +596,9 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
         if (mesh.HasTangentsAndBitangents()) {
             const float t[3] = {mesh.mTangents[src].x, mesh.mTangents[src].y,
                                 mesh.mTangents[src].z};
-            const float b[3] = {mesh.mBitangents[src].x, mesh.mBitangents[src].y,
-                                mesh.mBitangents[src].z};
+            // With the normal turned, the tangent frame keeps its handedness.
+            const float b[3] = {side * mesh.mBitangents[src].x, side * mesh.mBitangents[src].y,
+                                side * mesh.mBitangents[src].z};
             put(out.tangents, t, 3);
             put(out.binormals, b, 3);
         }
@@ -590,8 +652,7 @@ bool PodConverter::fillMesh(const aiMesh& mesh, PodMeshData& out) {
             out.batchOffsets[b] = batchFirst[b];
             out.batchBoneCounts[b] = int(batchBones[b].size());
             for (size_t k = 0; k < batchBones[b].size(); ++k) {
-                const aiNode* bone =
-                    mScene.mRootNode->FindNode(mesh.mBones[batchBones[b][k]]->mName);
+                const aiNode* bone = findNode(mesh.mBones[batchBones[b][k]]->mName);
                 int pod = -1;
                 for (size_t e = 0; e < mEntries.size() && bone; ++e) {
                     if (mEntries[e].node == bone) pod = mPodIndex[e];
@@ -638,15 +699,24 @@ void PodConverter::fillMaterial(const aiMaterial& m, PodMaterialData& out,
         aiString path;
         if (m.GetTexture(type, 0, &path) != AI_SUCCESS) return -1;
         const std::string file = path.C_Str();
-        if (file.empty() || file[0] == '*') {
+        const bool embedded =
+            file.empty() || file[0] == '*' || mScene.GetEmbeddedTexture(file.c_str()) != nullptr;
+        if (file.empty() || (embedded && !mOptions.embeddedTextures)) {
             note("material " + label + ": embedded textures have no POD form, left out");
             return -1;
         }
-        auto found = std::find(textures.begin(), textures.end(), file);
-        if (found != textures.end()) return int(found - textures.begin());
-        textures.push_back(file);
+        auto found = std::find(mTextureSources.begin(), mTextureSources.end(), file);
+        if (found != mTextureSources.end()) return int(found - mTextureSources.begin());
+        mTextureSources.push_back(file);
+        textures.push_back(embedded ? file : podTextureName(file));
         return int(textures.size()) - 1;
     };
+    int twoSided = 0;
+    if (m.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS && twoSided != 0) {
+        note("material " + label +
+             ": two-sided; its back faces are written as triangles of their own, wound the "
+             "other way");
+    }
     out.diffuseTexture = textureIndex(aiTextureType_DIFFUSE);
     if (out.diffuseTexture < 0) out.diffuseTexture = textureIndex(aiTextureType_BASE_COLOR);
     out.ambientTexture = textureIndex(aiTextureType_AMBIENT);
@@ -697,7 +767,12 @@ bool PodConverter::convert(PodSceneData& scene) {
                  ": points and lines have no POD form (triangle lists), left out");
         }
     }
-    collectNodes(mScene.mRootNode, -1);
+    if (mScene.mMetaData != nullptr) {
+        aiString format;
+        mGltf = mScene.mMetaData->Get(AI_METADATA_SOURCE_FORMAT, format) &&
+                std::strncmp(format.C_Str(), "glTF", 4) == 0;
+    }
+    collectNodes();
     chooseFrames();
     if (mBindFrame) computeBindPose();
     if (mBindFrame)
@@ -706,6 +781,11 @@ bool PodConverter::convert(PodSceneData& scene) {
     if (!fillNodes(scene)) {
         mError = "out of memory";
         return false;
+    }
+    for (unsigned int i = 0; i < mScene.mNumMaterials; ++i) {
+        int twoSided = 0;
+        mTwoSided.push_back(mScene.mMaterials[i]->Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS &&
+                            twoSided != 0);
     }
     scene.numMeshes = meshes;
     scene.meshes = allocate<PodMeshData>(meshes);
@@ -757,13 +837,12 @@ bool PodConverter::convert(PodSceneData& scene) {
             const aiCamera& src = *mScene.mCameras[e.object];
             PodCameraData& out = scene.cameras[c++];
             out.targetIndex = -1;
-            // The importers (glTF 2, Collada, FBX) give the whole horizontal angle here.
-            out.fov = src.mHorizontalFOV;
+            out.fov = podFieldOfView(src, mGltf);
             out.nearPlane = src.mClipPlaneNear;
             out.farPlane = src.mClipPlaneFar;
         }
     }
-    if (mScene.mNumTextures > 0)
+    if (mScene.mNumTextures > 0 && !mOptions.embeddedTextures)
         note("the file's embedded images are not written (POD names texture files)");
     return true;
 }

@@ -31,6 +31,7 @@
 #include <assimp/scene.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pod/PodSceneData.h"
@@ -38,7 +39,15 @@
 struct ConvertOptions {
     float fps = 0.0f;  // 0: the source's frame rate when it has one, else 30
     int maxBonesPerBatch = 8;
+    // Name embedded images ("*N") among the scene's textures, for TextureConverter to write out;
+    // without it they are left out with a note, as POD names only files.
+    bool embeddedTextures = false;
 };
+
+// The angle POD's camera spreads across the longer side of the picture that shows, at the
+// source's aspect ratio, what the source camera shows: glTF gives its vertical angle (which
+// assimp 5.2 hands on multiplied by the aspect ratio), the other importers the horizontal one.
+float podFieldOfView(const aiCamera& camera, bool gltf);
 
 class PodConverter {
 public:
@@ -48,6 +57,8 @@ public:
     bool convert(PodSceneData& scene);
 
     const std::vector<std::string>& notes() const { return mNotes; }
+    // How the source names each of the scene's textures (the scene has podTextureName's form).
+    const std::vector<std::string>& textureSources() const { return mTextureSources; }
     const std::string& error() const { return mError; }
 
     // The frame rate used and where the animation starts (1 with a bind-pose frame, else 0);
@@ -57,14 +68,17 @@ public:
     // Ticks of the first animation at frame f (clamped to its duration).
     double ticksAtFrame(int frame) const;
     // For POD mesh m, the assimp face each written triangle comes from (skinned meshes have
-    // their triangles ordered by the bones they use; the others keep assimp's order).
+    // their triangles ordered by the bones they use; the others keep assimp's order). A mesh
+    // of a two-sided material has twice its faces: F + f is the back of assimp's face f.
     const std::vector<unsigned int>& sourceFaces(unsigned int podMesh) const {
         return mSourceFaces[podMesh];
     }
 
 private:
     struct Entry;
-    void collectNodes(const aiNode* node, int parent);
+    void collectNodes();
+    int collectNode(const aiNode* node, int parent);
+    const aiNode* findNode(const aiString& name) const;
     void chooseFrames();
     void computeBindPose();
     aiMatrix4x4 localAt(const Entry& entry, int frame) const;
@@ -77,6 +91,8 @@ private:
 
     const aiScene& mScene;
     ConvertOptions mOptions;
+    bool mGltf = false;  // read by assimp's glTF importer, whose cameras need amending
+    std::unordered_map<std::string, const aiNode*> mNodeByName;
     std::vector<std::string> mNotes;
     std::string mError;
 
@@ -89,8 +105,10 @@ private:
         aiMatrix4x4 fixed;
     };
     std::vector<Entry> mEntries;
-    std::vector<int> mPodIndex;  // entry -> POD node index
-    std::vector<int> mPodMesh;   // assimp mesh -> POD mesh, -1 for one left out
+    std::vector<int> mPodIndex;   // entry -> POD node index
+    std::vector<int> mPodMesh;    // assimp mesh -> POD mesh, -1 for one left out
+    std::vector<bool> mTwoSided;  // per assimp material
+    std::vector<std::string> mTextureSources;
     std::vector<std::vector<unsigned int>> mSourceFaces;  // per POD mesh
     const aiAnimation* mAnimation = nullptr;
     float mFps = 0.0f;

@@ -128,6 +128,17 @@ std::string modelName(const ::testing::TestParamInfo<const char*>& info) {
     return n;
 }
 
+// Orthographic cameras (angle 0 in assimp) are left out: the renderer has no such projection.
+unsigned int perspectiveCameras(const aiScene& s) {
+    unsigned int n = 0;
+    for (unsigned int i = 0; i < s.mNumCameras; ++i) n += s.mCameras[i]->mHorizontalFOV > 0;
+    return n;
+}
+
+bool isGltf(const std::string& file) {
+    return file.find(".gltf") != std::string::npos || file.find(".glb") != std::string::npos;
+}
+
 // ---------------------------------------------------------------- geometry and hierarchy
 
 class GeometryTest : public ::testing::TestWithParam<const char*> {};
@@ -202,7 +213,7 @@ TEST_P(GeometryTest, MeshesHierarchyAndMaterialsEqualAssimps) {
             EXPECT_STREQ(pod.textures[t].fileName, path.C_Str());
         }
     }
-    EXPECT_EQ(pod.numCameras, s.mNumCameras);
+    EXPECT_EQ(pod.numCameras, perspectiveCameras(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GeometryTest,
@@ -348,10 +359,11 @@ TEST_P(ViewTest, CamerasAndLightsLookWhereAssimpsDo) {
     const double ticks = c.converter->ticksAtFrame(frame);
     c.model.setFrame(float(frame));
     const float tolerance = 1e-4f * std::max(c.size, 1.0f);
-    ASSERT_EQ(c.model.numCameras, s.mNumCameras);
+    ASSERT_EQ(c.model.numCameras, perspectiveCameras(s));
     const matrix4x4 quarterTurn = PodCamera::quarterTurn().toMatrix4x4();
     for (unsigned int i = 0; i < s.mNumCameras; ++i) {
         const aiCamera& cam = *s.mCameras[i];
+        if (cam.mHorizontalFOV <= 0) continue;
         const aiMatrix4x4 world = assimpWorld(s, *s.mRootNode->FindNode(cam.mName), ticks);
         const PodNodeData* node = podNode(c.model, std::string(cam.mName.C_Str()) + ".camera");
         ASSERT_NE(node, nullptr) << cam.mName.C_Str();
@@ -364,9 +376,14 @@ TEST_P(ViewTest, CamerasAndLightsLookWhereAssimpsDo) {
         up = unit(up - look * (up * look));
         expectNear(podDirection(eye, 0, 0, -1), look, 1e-4f, what + " looks");
         expectNear(podDirection(eye, 0, 1, 0), up, 1e-4f, what + " up");
-        expectNear(aiVector3D(eye.m[12], eye.m[13], eye.m[14]), world * cam.mPosition, tolerance,
-                   what + " position");
-        EXPECT_FLOAT_EQ(c.model.cameras[node->index].fov, cam.mHorizontalFOV) << what;
+        // assimp's glTF cameras repeat their node's translation as their own position: the eye
+        // is at the node. Their angles are checked against the file's own numbers elsewhere.
+        const aiVector3D at =
+            isGltf(GetParam()) ? world * aiVector3D(0, 0, 0) : world * cam.mPosition;
+        expectNear(aiVector3D(eye.m[12], eye.m[13], eye.m[14]), at, tolerance, what + " position");
+        if (!isGltf(GetParam())) {
+            EXPECT_FLOAT_EQ(c.model.cameras[node->index].fov, cam.mHorizontalFOV) << what;
+        }
     }
     for (unsigned int i = 0; i < s.mNumLights; ++i) {
         const aiLight& light = *s.mLights[i];
