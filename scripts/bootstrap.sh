@@ -13,7 +13,7 @@ packages=(
   junit5 proguard-cli
   clang-format
   python3
-  libassimp-dev assimp-testmodels
+  libassimp-dev assimp-testmodels libstb-dev
 )
 
 missing=()

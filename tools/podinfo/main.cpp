@@ -1,5 +1,6 @@
-// podinfo FILE [--json]: what a POD file holds, as the library reads it. A file the library
-// refuses ends with one line on stderr saying why, and exit status 1; bad arguments exit 2.
+// podinfo FILE [--json] | --help | --version: what a POD file holds, as the library reads it. A
+// file the library refuses ends with one line on stderr saying why, and exit status 1; bad
+// arguments exit 2.
 #include <android/log.h>
 
 #include <cerrno>
@@ -9,13 +10,21 @@
 
 #include "PodInfo.h"
 #include "pod/PodModel.h"
+#include "pod/PodTags.h"
 
 namespace {
 
 // The library logs why it refuses a file in its own words as well; podinfo's one line says it.
 void dropLogLine(const struct __android_logger_data*, const char*) {}
 
+const char kVersion[] = "1.1";
+
 const char kUsage[] = "usage: podinfo FILE [--json]\n";
+
+const char kHelp[] =
+    "  --json     one JSON object instead of text\n"
+    "  --help     this text\n"
+    "  --version  the version of podinfo and the POD format it reads\n";
 
 bool readFile(const char* path, std::vector<char>& bytes) {
     std::FILE* f = std::fopen(path, "rb");
@@ -38,7 +47,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--json") == 0) {
             json = true;
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("podinfo %s (reads %s)\n", kVersion, kPodVersionString);
             return 0;
         } else if (argv[i][0] == '-' || file != nullptr) {
             std::fprintf(stderr, "podinfo: unexpected argument %s\n%s", argv[i], kUsage);

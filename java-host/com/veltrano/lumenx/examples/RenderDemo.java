@@ -44,7 +44,9 @@ import javax.imageio.stream.ImageOutputStream;
  * One PNG per frame (frame 0 by default, 640x480, into out/), with a progress line each:
  * {@code NAME.png} for a single frame, {@code NAME-NNNN.png} for a range, NAME being the
  * file's name without extension. Textures are looked for beside the file (the name given, then
- * the same stem with .ktx, then .png); a texture that cannot be read is drawn white.
+ * the same stem with .ktx, then .png, .jpg, .tga, ...); a texture that cannot be read is drawn
+ * white, with a line that says why (not found, cannot be decoded, or the library's reason for
+ * refusing a KTX file).
  *
  * <p>{@code --gif FILE} writes the frames (the range given, else the whole animation) into one
  * looping animated GIF at 30 frames a second instead of PNG images. {@code --view A,E} turns
@@ -329,7 +331,7 @@ public final class RenderDemo implements AutoCloseable {
         return mScene.drawnShapeCount();
     }
 
-    /** Texture names of the scene that were not found beside it (drawn white). */
+    /** Texture names of the scene that could not be used (drawn white). */
     List<String> missingTextures() {
         return mScene.missingTextures();
     }
@@ -396,8 +398,11 @@ public final class RenderDemo implements AutoCloseable {
         }
         showHeldLog();
         out.println(mDescription + "; " + mSurface.describe());
-        for (String name : mScene.missingTextures()) {
-            out.println("texture " + name + " not found beside the scene: drawn white");
+        List<String> missing = mScene.missingTextures();
+        for (int i = 0; i < missing.size(); i++) {
+            String problem = mScene.textureProblems().get(i);
+            out.println("texture " + missing.get(i)
+                    + (problem.startsWith("not found") ? " " : ": ") + problem + ": drawn white");
         }
         if (o.view != null && mScene.viewCentre() == null) {
             out.println("the scene has its own camera: --view is not used");

@@ -89,6 +89,7 @@ final class RenderDemoScene {
     private final Texture mWhite;
     private final Map<Integer, Texture> mTextures = new HashMap<>();
     private final List<String> mMissingTextures = new ArrayList<>();
+    private final List<String> mTextureProblems = new ArrayList<>();  // why, by missing texture
     private final float[] mView;
     private float[] mViewCentre;
     private final Map<Integer, Es2MaterialState> mMaterials = new HashMap<>();
@@ -208,6 +209,11 @@ final class RenderDemoScene {
 
     List<String> missingTextures() {
         return mMissingTextures;
+    }
+
+    /** Why each of {@link #missingTextures} is drawn white, in the same order. */
+    List<String> textureProblems() {
+        return mTextureProblems;
     }
 
     int shapeCount() {
@@ -361,9 +367,11 @@ final class RenderDemoScene {
         Texture texture = mTextures.get(id);
         if (texture != null) return texture;
         String name = mLoader.getTextureName(id);
-        texture = RenderDemoSupport.findTexture(mSceneDirectory, name, renderManager);
+        StringBuilder problem = new StringBuilder();
+        texture = RenderDemoSupport.findTexture(mSceneDirectory, name, renderManager, problem);
         if (texture == null) {
             mMissingTextures.add(String.valueOf(name));
+            mTextureProblems.add(problem.toString());
             texture = mWhite;
         }
         mTextures.put(id, texture);
@@ -452,6 +460,16 @@ final class RenderDemoScene {
     void setFrame(int frame) {
         mLoader.setFrame(frame);
         mRoot.computeTransform();
+        if (!mOwnCamera && !mOwnLights.isEmpty()) {
+            // The file's camera with no light of the file's: the head light goes where the eye
+            // is at this frame, as when the demo frames the scene itself.
+            float[] view = new float[16];
+            mCamera.getWorldTransform(view);
+            float[] eye = RenderDemoSupport.inverseAffine(view);
+            for (Es2Light light : mOwnLights) {
+                light.setWorldTransform(RenderDemoSupport.translation(eye[12], eye[13], eye[14]));
+            }
+        }
         float[] world = new float[16];
         for (Map.Entry<PodShape, Es2ShaderState> skinned : mSkinned.entrySet()) {
             skinned.getKey().getWorldTransform(world);

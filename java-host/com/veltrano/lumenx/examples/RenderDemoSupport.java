@@ -3,6 +3,7 @@ package com.veltrano.lumenx.examples;
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.android.renderer.Es2BitmapTextureImage;
 import com.veltrano.lumenx.android.renderer.Es2CompressedTextureImage;
+import com.veltrano.lumenx.host.ImageFile;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState;
 import java.awt.image.BufferedImage;
@@ -132,11 +133,18 @@ final class RenderDemoSupport {
     /**
      * The texture named by a model's texture list, looked for beside the model: the name as
      * given, its file name alone, then the same stem with .ktx, then .png, then the other
-     * extensions the JDK can read. A KTX file goes to the library as it is (its mip levels
-     * included); other files are decoded here. Null when none of them can be used.
+     * extensions the decoder reads. A KTX file goes to the library as it is (its mip levels
+     * included); other files are decoded here, with the decoder pod-convert uses. Null when
+     * none of them can be used; problem then says why, of the first file that was there ("X
+     * cannot be decoded (...)", "X refused: REASON" with the library's reason), or that none
+     * was found.
      */
-    static Texture findTexture(Path sceneDirectory, String name, Es2RenderManager renderManager) {
-        if (name == null || name.isEmpty()) return null;
+    static Texture findTexture(Path sceneDirectory, String name, Es2RenderManager renderManager,
+            StringBuilder problem) {
+        if (name == null || name.isEmpty()) {
+            problem.append("not found beside the scene");
+            return null;
+        }
         String fileName = name.replace('\\', '/');
         fileName = fileName.substring(fileName.lastIndexOf('/') + 1);
         String stem = fileName.contains(".")
@@ -144,28 +152,66 @@ final class RenderDemoSupport {
         List<Path> candidates = new ArrayList<>();
         candidates.add(sceneDirectory.resolve(name.replace('\\', '/')));
         candidates.add(sceneDirectory.resolve(fileName));
-        for (String extension : new String[] {"ktx", "png", "jpg", "jpeg", "bmp", "gif"}) {
+        for (String extension : new String[] {"ktx", "png", "jpg", "jpeg", "tga", "bmp", "gif"}) {
             candidates.add(sceneDirectory.resolve(stem + "." + extension));
             candidates.add(sceneDirectory.resolve(stem + "." + extension.toUpperCase(Locale.ROOT)));
         }
+        String first = null;
         for (Path candidate : candidates) {
             if (!Files.isRegularFile(candidate)) continue;
+            String shown = candidate.getFileName().toString();
+            String why;
             try {
-                if (candidate.getFileName().toString().toLowerCase(Locale.ROOT).endsWith(".ktx")) {
-                    Texture texture = Texture.fromKtx(Files.readAllBytes(candidate), renderManager);
+                byte[] bytes = Files.readAllBytes(candidate);
+                if (shown.toLowerCase(Locale.ROOT).endsWith(".ktx")) {
+                    Texture texture = Texture.fromKtx(bytes, renderManager);
                     if (texture != null) return texture;
-                    continue;
-                }
-                BufferedImage image = ImageIO.read(candidate.toFile());
-                if (image != null) {
-                    return new Texture(
-                            image.getWidth(), image.getHeight(), rgbaOf(image), renderManager);
+                    String reason = ktxRefusal(bytes);
+                    why = shown + " refused: "
+                            + (reason != null ? reason : "the library does not upload it");
+                } else {
+                    int[] size = new int[2];
+                    byte[] rgba = decode(bytes, size);
+                    if (rgba != null) return new Texture(size[0], size[1], rgba, renderManager);
+                    why = shown + " cannot be decoded (" + decodeFailure() + ")";
                 }
             } catch (IOException | RuntimeException unreadable) {
-                // try the next candidate
+                why = shown + " cannot be read (" + unreadable.getMessage() + ")";
             }
+            if (first == null) first = why;
         }
+        problem.append(first != null ? first : "not found beside the scene");
         return null;
+    }
+
+    // The native decoder is in the demo's host library when the build found Debian's stb; the
+    // JDK's readers stand in for it otherwise (they read no TGA).
+    private static byte[] decode(byte[] file, int[] size) throws IOException {
+        try {
+            return ImageFile.decode(file, size);
+        } catch (UnsatisfiedLinkError noDecoder) {
+            BufferedImage image = ImageIO.read(new java.io.ByteArrayInputStream(file));
+            if (image == null) return null;
+            size[0] = image.getWidth();
+            size[1] = image.getHeight();
+            return rgbaOf(image);
+        }
+    }
+
+    private static String decodeFailure() {
+        try {
+            return ImageFile.decodeFailure();
+        } catch (UnsatisfiedLinkError noDecoder) {
+            return "no reader of the JDK takes it";
+        }
+    }
+
+    private static String ktxRefusal(byte[] file) {
+        try {
+            return ImageFile.ktxRefusal(file);
+        } catch (UnsatisfiedLinkError noDecoder) {
+            return null;
+        }
     }
 
     /** RGBA bytes of an image, rows top first. */
