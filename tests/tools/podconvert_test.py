@@ -80,9 +80,10 @@ def read_png(path):
 
 
 def dominant(rgb):
-    """Which of the quadrant colours a lit pixel shows: the channels clearly above the rest."""
+    """Which of the quadrant colours a lit pixel shows: the channels clearly above the rest, and
+    bright (the square faces a light; in the scene's ambient light alone it stays below 60)."""
     top = max(rgb)
-    return tuple(c > top * 0.6 and c > 40 for c in rgb)
+    return tuple(c > top * 0.6 and c > 120 for c in rgb)
 
 
 def square_gltf(uri, camera):
