@@ -99,12 +99,17 @@ void guardStack(const char* in) {
     }
     sStackLow = reinterpret_cast<uintptr_t>(low);
     sStackHigh = sStackLow + size;
-    // The handler needs a stack of its own: the thread's is used up when it runs.
+    // The handler needs a stack of its own: the thread's is used up when it runs. One that is
+    // already there (the sanitizer runtime gives each thread one, and frees it as its own when
+    // the thread ends) is used as it is.
     static char altStack[64 * 1024];
-    stack_t alt = {};
-    alt.ss_sp = altStack;
-    alt.ss_size = sizeof altStack;
-    sigaltstack(&alt, nullptr);
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t alt = {};
+        alt.ss_sp = altStack;
+        alt.ss_size = sizeof altStack;
+        sigaltstack(&alt, nullptr);
+    }
     struct sigaction action = {};
     action.sa_sigaction = onFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
