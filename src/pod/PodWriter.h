@@ -8,12 +8,13 @@
 // scene the reader would refuse (a bad parent index, say) is written as it is, which is how tests
 // make damaged files.
 //
-// What it writes: every block the reader reads, each data block closed by an end marker as in
-// files exported elsewhere. A mesh with interleaved data gets its vertex
-// bytes first and the byte offsets of its vertex channels after them; a mesh without gets each
-// channel's own data. A scene with kPodSceneFixedPoint set is written with its real values as
-// 16.16 fixed point (the reader converts them back). With staticNodeTags a node's unanimated
-// position, rotation and scale are written in the older static form (5004-5006).
+// What it writes: every block the reader reads, in the order exporters write them (materials
+// before meshes), each data block closed by an end marker as in files exported elsewhere. A mesh
+// with interleaved data gets its vertex bytes first and the byte offsets of its vertex channels
+// after them; a mesh without gets each channel's own data. A scene with kPodSceneFixedPoint set
+// is written with its real values as 16.16 fixed point (the reader converts them back). With
+// staticNodeTags a node's unanimated position, rotation and scale are written in the older
+// static form (5004-5006).
 #pragma once
 
 #include <cstddef>

@@ -20,9 +20,14 @@
 //   skinned mesh are ordered by the bones they use and grouped into batches of at most
 //   maxBonesPerBatch bones, and a vertex used by several batches is repeated in each (its bone
 //   indices are palette slots of its batch).
+// - A glTF camera's angle is turned into the one POD spreads across the picture's longer side,
+//   and the copy of its node's translation that assimp gives it as its own position is dropped;
+//   orthographic cameras are left out. A two-sided material's faces are written twice, the
+//   second time wound the other way with turned normals (the renderer culls back faces).
+// - The node tree is walked with a stack of its own (a file's tree may be very deep).
 // What POD cannot carry is added to the notes, one line each (point and line meshes, morph
-// targets, animations after
-// the first, PBR-only texture kinds, embedded textures, extra colour sets, area lights, ...).
+// targets, animations after the first, PBR-only texture kinds, embedded textures unless asked
+// for, extra colour sets, area lights, orthographic cameras, ...).
 //
 // Every array of the scene is allocated with malloc/calloc, as PodSceneData requires; free it
 // with podFreeScene.
