@@ -26,7 +26,8 @@
 
 namespace {
 
-const char kVersion[] = "1.1";
+// The release version of the tree (its VERSION file), the same as the library's.
+const char kVersion[] = NR_VERSION_STRING;
 
 const char kUsage[] =
     "usage: pod-convert IN OUT.pod [--fps N] [--max-bones-per-batch N] [--textures ktx|keep]\n";

@@ -17,7 +17,8 @@ namespace {
 // The library logs why it refuses a file in its own words as well; podinfo's one line says it.
 void dropLogLine(const struct __android_logger_data*, const char*) {}
 
-const char kVersion[] = "1.1";
+// The release version of the tree (its VERSION file), the same as the library's.
+const char kVersion[] = NR_VERSION_STRING;
 
 const char kUsage[] = "usage: podinfo FILE [--json]\n";
 
