@@ -15,6 +15,7 @@ usage: podconvert_test.py POD_CONVERT PODINFO JAVA LIBRARY_DIR CLASS_PATH
 """
 import base64
 import json
+import re
 import math
 import os
 import struct
@@ -156,10 +157,14 @@ class Conventions(unittest.TestCase):
             self.assertEqual([line.split()[0] for line in lines[1:]], options)
 
     def test_version(self):
+        # The tools report the tree's release version, the one in its VERSION file.
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        with open(os.path.join(root, "VERSION")) as f:
+            version = f.read().strip()
         for tool, name in ((POD_CONVERT, "pod-convert"), (PODINFO, "podinfo")):
             r = run(tool, "--version")
             self.assertEqual(r.returncode, 0, r.stderr)
-            self.assertRegex(r.stdout, r"^%s \d+\.\d+ \(.*AB\.POD\.2\.0.*\)\n$" % name)
+            self.assertRegex(r.stdout, r"^%s %s \(.*AB\.POD\.2\.0.*\)\n$" % (name, re.escape(version)))
 
     def test_summary_line_and_the_reason_a_file_cannot_be_written(self):
         with tempfile.TemporaryDirectory() as d:
