@@ -173,10 +173,10 @@ final class RenderDemoOverlay {
         live(render);
         Es2Shape3D shape = new Es2Shape3D();
         shape.setGeometryBuffers(geometry.getNativeHandle());
-        shape.setState(texture, RenderDemoScene.SLOT_TEXTURE0, 0);
-        shape.setState(shader, RenderDemoScene.SLOT_SHADER, 0);
-        shape.setState(render, RenderDemoScene.SLOT_RENDER, 0);
-        if (blend != null) shape.setState(blend, RenderDemoScene.SLOT_BLEND, 0);
+        shape.setState(texture, Es2Shape3D.SLOT_TEXTURE0, Es2Shape3D.PASS_MONO);
+        shape.setState(shader, Es2Shape3D.SLOT_SHADER, Es2Shape3D.PASS_MONO);
+        shape.setState(render, Es2Shape3D.SLOT_RENDER, Es2Shape3D.PASS_MONO);
+        if (blend != null) shape.setState(blend, RenderDemoScene.SLOT_BLEND, Es2Shape3D.PASS_MONO);
         shape.setLive(true, mRenderManager);
         mBin.add(shape);
         mShapes.add(shape);
@@ -221,7 +221,7 @@ final class RenderDemoOverlay {
     /** Draws the second view into its texture, after the frame's transforms are computed. */
     void drawSecondView() {
         mSecondCamera.preDraw();
-        mSecondCamera.setActiveCameraPass(0);
+        mSecondCamera.setActiveCameraPass(Es2Shape3D.PASS_MONO);
         mScene.drawBins(mSecondCamera);
         mSecondCamera.postDraw();
     }

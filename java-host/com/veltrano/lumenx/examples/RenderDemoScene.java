@@ -15,6 +15,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Node;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderBin;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.renderer.nativees2.Es2ShaderState;
+import com.veltrano.lumenx.renderer.nativees2.Es2Shape3D;
 import com.veltrano.lumenx.renderer.nativees2.Es2State;
 import com.veltrano.lumenx.utils.podloader.PodCamera;
 import com.veltrano.lumenx.utils.podloader.PodLight;
@@ -45,13 +46,8 @@ final class RenderDemoScene {
         }
     }
 
-    // State slots of a pass.
-    static final int SLOT_TEXTURE0 = 0;
-    static final int SLOT_BLEND = 4;
-    static final int SLOT_SHADER = 6;
-    static final int SLOT_LIGHTS = 7;
-    static final int SLOT_MATERIAL = 8;
-    static final int SLOT_RENDER = 9;
+    // The demo's blend states go into the first slot free for the app.
+    static final int SLOT_BLEND = Es2Shape3D.SLOT_SLOT4;
 
     static final int MAX_TARGET_SIZE = 8192;
     // Built-in programs take the exponent from the light: a tighter highlight than its 16.
@@ -292,11 +288,11 @@ final class RenderDemoScene {
             mOwnStates.add(shader);
             mSkinned.put(shape, shader);
         }
-        shape.setState(texture(textureId).state, SLOT_TEXTURE0, 0);
-        shape.setState(shader, SLOT_SHADER, 0);
-        shape.setState(mLights, SLOT_LIGHTS, 0);
-        shape.setState(material, SLOT_MATERIAL, 0);
-        if (blend != null) shape.setState(blend, SLOT_BLEND, 0);
+        shape.setState(texture(textureId).state, Es2Shape3D.SLOT_TEXTURE0, Es2Shape3D.PASS_MONO);
+        shape.setState(shader, Es2Shape3D.SLOT_SHADER, Es2Shape3D.PASS_MONO);
+        shape.setState(mLights, Es2Shape3D.SLOT_LIGHTS, Es2Shape3D.PASS_MONO);
+        shape.setState(material, Es2Shape3D.SLOT_MATERIAL, Es2Shape3D.PASS_MONO);
+        if (blend != null) shape.setState(blend, SLOT_BLEND, Es2Shape3D.PASS_MONO);
         shape.setLive(true, renderManager);
         (blend != null ? transparentBin : opaqueBin).add(shape);
         mShapes.add(shape);
@@ -492,16 +488,18 @@ final class RenderDemoScene {
 
     /** Draws the scene's bins with a camera, one pass; the caller frames it. */
     void drawBins(Es2Camera camera) {
-        opaqueBin.draw(0, camera.getNativeHandle());
-        transparentBin.draw(0, camera.getNativeHandle());
+        opaqueBin.draw(Es2Shape3D.PASS_MONO, camera.getNativeHandle());
+        transparentBin.draw(Es2Shape3D.PASS_MONO, camera.getNativeHandle());
     }
 
     /** One frame: preDraw, the pass, the bins and the extra bins, postDraw, read back. */
     BufferedImage drawFrame(Es2RenderBin... extraBins) {
         mCamera.preDraw();
-        mCamera.setActiveCameraPass(0);
+        mCamera.setActiveCameraPass(Es2Shape3D.PASS_MONO);
         drawBins(mCamera);
-        for (Es2RenderBin bin : extraBins) bin.draw(0, mCamera.getNativeHandle());
+        for (Es2RenderBin bin : extraBins) {
+            bin.draw(Es2Shape3D.PASS_MONO, mCamera.getNativeHandle());
+        }
         mCamera.postDraw();
         mBitmapBuffer.readIntoBitmap(mBitmap);
         return RenderDemoSupport.imageOf(mBitmap, supersample);

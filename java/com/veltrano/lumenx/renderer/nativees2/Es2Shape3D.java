@@ -2,6 +2,47 @@ package com.veltrano.lumenx.renderer.nativees2;
 
 /** Managed peer of a drawable node: geometry, per-pass states, bound and picking queries. */
 public class Es2Shape3D extends Es2Node {
+    // The ten state slots of a pass, applied in this order and withdrawn when the next shape
+    // drawn has another state in the slot.
+
+    /** Texture unit 0: an {@link Es2Texture2DState}, sampled as u_TextureSampler0. */
+    public static final int SLOT_TEXTURE0 = 0;
+    /** Texture unit 1: an {@link Es2Texture2DState} (shadow or second texture). */
+    public static final int SLOT_TEXTURE1 = 1;
+    /** Texture unit 2: an {@link Es2Texture2DState}. */
+    public static final int SLOT_TEXTURE2 = 2;
+    /** Texture unit 3: an {@link Es2Texture2DState}. */
+    public static final int SLOT_TEXTURE3 = 3;
+    /** Free for the app: any state, such as an {@link Es2BlendState}; native code reads none. */
+    public static final int SLOT_SLOT4 = 4;
+    /** Free for the app, as {@link #SLOT_SLOT4}. */
+    public static final int SLOT_SLOT5 = 5;
+    /** The program: an {@link Es2ShaderState}; the render bins group shapes by it. */
+    public static final int SLOT_SHADER = 6;
+    /** The lights: an {@link Es2LightState}, read by the lit shader types. */
+    public static final int SLOT_LIGHTS = 7;
+    /** The material: an {@link Es2MaterialState}, read by the shader types with a material. */
+    public static final int SLOT_MATERIAL = 8;
+    /**
+     * Depth, culling and the transparency bin's distance offset: an {@link Es2RenderState};
+     * a camera's frame start withdraws whatever this slot held.
+     */
+    public static final int SLOT_RENDER = 9;
+    /** The number of slots of a pass; an array given to {@link #setStates} needs no more. */
+    public static final int SLOT_COUNT = 10;
+
+    /**
+     * The pass of a mono frame, and the left eye's in stereo: the pass number handed to {@link
+     * Es2Camera#setActiveCameraPass}, to {@link Es2RenderBin#draw} and to {@link #setState}.
+     */
+    public static final int PASS_MONO = 0;
+    /** The left eye's pass in stereo, the same as {@link #PASS_MONO}. */
+    public static final int PASS_LEFT = 0;
+    /** The right eye's pass in stereo. */
+    public static final int PASS_RIGHT = 1;
+    /** A shape keeps states for passes 0 to PASS_COUNT - 1; other passes are refused. */
+    public static final int PASS_COUNT = 8;
+
     public Es2Shape3D() {
         super(initNative());
     }
