@@ -13,6 +13,13 @@ void loge_impl(const char* tag, const char* format, ...) {
     va_end(args);
 }
 
+void logw_impl(const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    platform::logFormatted(LogPriority::Warn, tag, format, args);
+    va_end(args);
+}
+
 void logi_impl(const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);

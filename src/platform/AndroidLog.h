@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class LogPriority { Debug, Info, Error };
+enum class LogPriority { Debug, Info, Warn, Error };
 
 void logFormatted(LogPriority priority, const char* tag, const char* format, va_list args);
 

@@ -70,6 +70,13 @@ public:
     FrustumRegionNxM* getPickRegions() const { return mPickRegions.get(); }
     // One-bit value of the cell the camera-space point falls into; -1 without pick regions.
     int getRegionForPoint(float x, float y, float z) const;
+    // True the first time a drawing bin is given this camera without pick regions, false ever
+    // after: the bins say once per camera that such a frame draws nothing.
+    bool firstDrawWithoutPickRegions() {
+        if (mPickRegions != nullptr || mDrawnWithoutPickRegions) return false;
+        mDrawnWithoutPickRegions = true;
+        return true;
+    }
 
     // Window coordinates (origin top left) and depth in 0..1 of p, taken through model first
     // when given. False, out untouched, without a render target or when p projects with w = 0.
@@ -102,6 +109,7 @@ private:
     float mFar = 1000.0f;
 
     std::unique_ptr<FrustumRegionNxM> mPickRegions;
+    bool mDrawnWithoutPickRegions = false;
 
     // Stereo.
     int mActivePass = 0;

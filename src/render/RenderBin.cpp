@@ -1,5 +1,7 @@
 #include "render/RenderBin.h"
 
+#include "bridge/Log.h"
+#include "render/Camera.h"
 #include "render/RenderBinParallaxTransparency.h"
 #include "render/RenderBinPickOnly.h"
 #include "render/RenderBinShaderState.h"
@@ -26,6 +28,11 @@ void RenderBin::removeFromAllBins(Shape3D* shape) {
             if (bin->getTotalShapeCount() == before) break;
         }
     }
+}
+
+void RenderBin::noteMissingPickRegions(Camera* camera) {
+    if (camera == nullptr || !camera->firstDrawWithoutPickRegions()) return;
+    logw_impl("RenderBin", "camera has no pick regions: nothing is drawn; call setPickRegionSize");
 }
 
 RenderBin* RenderBin::create(int kind, int pass) {

@@ -30,6 +30,11 @@ public:
     static void removeFromAllBins(Shape3D* shape);
 
 protected:
+    // Called by the drawing bins as a draw starts: a camera without pick regions leaves every
+    // shape's region mask at what it was (0 for a new shape), so the bin draws nothing, which
+    // is said once per camera.
+    static void noteMissingPickRegions(Camera* camera);
+
     int mPass;
 
 private:

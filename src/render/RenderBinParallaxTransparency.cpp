@@ -51,6 +51,7 @@ void RenderBinParallaxTransparency::sort(Camera* camera, int pass) {
 
 void RenderBinParallaxTransparency::draw(int pass, Camera* camera) {
     mRenderedShapeCount = 0;
+    noteMissingPickRegions(camera);
     sort(camera, pass);
     for (ShapeHolder& holder : mShapes) {
         if (!holder.visible) continue;

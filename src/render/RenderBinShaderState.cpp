@@ -98,6 +98,7 @@ void RenderBinShaderState::sortByKey() {
 // first, and the shape's lines are still in the cache when it is drawn.
 void RenderBinShaderState::draw(int pass, Camera* camera) {
     mRenderedShapeCount = 0;
+    noteMissingPickRegions(camera);
     orderByShaderState();
     const size_t n = mShapes.size();
     for (size_t i = 0; i < n; ++i) {

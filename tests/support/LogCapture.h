@@ -29,6 +29,7 @@ public:
     bool contains(const std::string& tag, const std::string& text) const;
 
     static constexpr int kError = 6;  // ANDROID_LOG_ERROR
+    static constexpr int kWarn = 5;   // ANDROID_LOG_WARN
     static constexpr int kInfo = 4;   // ANDROID_LOG_INFO
     static constexpr int kDebug = 3;  // ANDROID_LOG_DEBUG
 
