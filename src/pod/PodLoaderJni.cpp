@@ -107,6 +107,10 @@ JNIEXPORT jstring JNICALL LOADER_JNI(getTextureName)(JNIEnv* env, jobject, jlong
     return wrapJni(env, [&] { return newStringFromModel(env, scene(handle)->getTextureName(i)); });
 }
 
+JNIEXPORT jstring JNICALL LOADER_JNI(getReadFailureImpl)(JNIEnv* env, jobject, jlong handle) {
+    return wrapJni(env, [&] { return newStringFromModel(env, scene(handle)->getReadFailure()); });
+}
+
 JNIEXPORT void JNICALL LOADER_JNI(setFrameImpl)(JNIEnv*, jobject, jlong handle, jfloat frame) {
     scene(handle)->setFrame(frame);
 }

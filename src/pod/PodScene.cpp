@@ -24,6 +24,13 @@ T* at(const std::vector<std::unique_ptr<T>>& objects, int i, const char* what) {
 
 }  // namespace
 
+const char* PodScene::getReadFailure() const {
+    if (mLoaded) return nullptr;
+    const char* reason = mModel->readFailure();
+    // The reader names every failure it finds; only bytes it was never given have no reason.
+    return reason[0] != '\0' ? reason : "no file contents";
+}
+
 PodScene::PodScene(const char* data, int size) : mModel(new PodModel()) {
     if (data == nullptr || size < 0 ||
         mModel->readFromMemory(data, static_cast<unsigned int>(size)) != 0) {

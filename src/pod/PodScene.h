@@ -38,6 +38,9 @@ public:
     PodScene& operator=(const PodScene&) = delete;
 
     bool isLoaded() const { return mLoaded; }
+    // Why the file could not be read, one line (the reader's own reason, as podinfo prints it);
+    // null when it was read.
+    const char* getReadFailure() const;
     PodModel* getModel() const { return mModel.get(); }
 
     // ---- counts (0 for a scene that did not load)

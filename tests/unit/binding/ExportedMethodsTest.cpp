@@ -21,11 +21,12 @@ const char* const kDeclaredNatives[] = {
 #include "NativeMethodNames.inc"
 };
 
-// Natives beyond the managed interface: the KTX upload of the compressed image and the
-// context-loss call.
+// Natives beyond the managed interface: the KTX upload of the compressed image, the
+// context-loss call, and the helpers of the managed API (read failure, bounds, picking, bones).
 const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
     "Java_com_veltrano_lumenx_World3D_contextLost",
+    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getReadFailureImpl",
 };
 
 constexpr size_t kInterfaceNatives = 213;

@@ -98,8 +98,8 @@ final class RenderDemoScene {
 
     /**
      * Reads the file's bytes into the library; a file it cannot read is refused with the
-     * loader's own log lines in the message. Otherwise those lines are added to held, for the
-     * caller to show once the run goes ahead.
+     * reader's reason in the message, a scene without meshes with the loader's log lines.
+     * Otherwise those lines are added to held, for the caller to show once the run goes ahead.
      */
     static PodLoader load(Path file, byte[] bytes, List<String> held) throws DemoException {
         NativeLog.startCapture();
@@ -110,13 +110,15 @@ final class RenderDemoScene {
         } finally {
             log = NativeLog.stopCapture();
         }
-        if (loader.getNumShapes() == 0) {
-            boolean unreadable = loader.getNumCameras() == 0 && loader.getNumLights() == 0
-                    && loader.getNumGroups() == 0 && loader.getNumMaterials() == 0;
+        String failure = loader.getReadFailure();
+        if (failure != null) {
             loader.destroy();
-            String reason = unreadable ? "not a readable POD file" : "the scene has no meshes";
+            throw new DemoException(file + ": not a readable POD file (" + failure + ")");
+        }
+        if (loader.getNumShapes() == 0) {
+            loader.destroy();
             String detail = log.length > 0 ? " (" + String.join("; ", log) + ")" : "";
-            throw new DemoException(file + ": " + reason + detail);
+            throw new DemoException(file + ": the scene has no meshes" + detail);
         }
         held.addAll(Arrays.asList(log));
         return loader;

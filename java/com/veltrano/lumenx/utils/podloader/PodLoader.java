@@ -52,6 +52,14 @@ public class PodLoader extends NativePeer {
         destroy(handle);
     }
 
+    /**
+     * Why the file could not be read: the reader's reason in one line (the block and byte offset
+     * where the file stopped making sense, or the check it failed); null when it was read.
+     */
+    public String getReadFailure() {
+        return getReadFailureImpl(handle());
+    }
+
     public int getNumShapes() {
         return getNumShapesImpl(handle());
     }
@@ -233,6 +241,8 @@ public class PodLoader extends NativePeer {
     private static native long getGroupAtImpl(long handle, int i);
 
     private static native String getTextureName(long handle, int i);
+
+    private static native String getReadFailureImpl(long handle);
 
     private static native void setFrameImpl(long handle, float frame);
 
