@@ -37,6 +37,9 @@ public:
     // Whether the buffers died with a lost GL context and the geometry has not been made live
     // since; a shape does not draw such geometry. Geometry without buffers of its own never is.
     virtual bool lostWithContext() const { return false; }
+    // As intersect, for the triangle met at the smallest t >= 0: what an eye at the origin
+    // sees. Geometry without triangles to pick is never hit.
+    virtual bool intersectNearest(vector3, vector3, float*, float*) { return false; }
 
     const matrix4x4& getMvpMatrix() const { return mMvpMatrix; }
     Holders& holders() { return mHolders; }

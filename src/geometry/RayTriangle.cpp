@@ -69,32 +69,59 @@ bool intersectNoCull(vector3 origin, vector3 direction, const float* list, int o
     return true;
 }
 
+namespace {
+
+// The outputs of a hit on the triangle record at list + o, whose test gave hit = (u, v, t).
+void writeHit(const float* list, int o, const float* hit, float* uvt, float* point) {
+    const float* r0 = list + o;
+    const float* r1 = r0 + kVertexRecordFloats;
+    const float* r2 = r1 + kVertexRecordFloats;
+    const float u = hit[0];
+    const float v = hit[1];
+    if (point != nullptr) {
+        for (int i = 0; i < 3; ++i) point[i] = r0[i] + u * (r1[i] - r0[i]) + v * (r2[i] - r0[i]);
+    }
+    if (uvt != nullptr) {
+        for (int i = 0; i < 2; ++i) {
+            uvt[i] = r0[3 + i] + u * (r1[3 + i] - r0[3 + i]) + v * (r2[3 + i] - r0[3 + i]);
+        }
+        uvt[2] = hit[2];
+    }
+}
+
+bool hitsRecord(const float* list, int t, vector3 origin, vector3 direction, float* hit) {
+    const int o = t * kTriangleRecordFloats;
+    return intersect(origin, direction, list, o, o + kVertexRecordFloats,
+                     o + 2 * kVertexRecordFloats, hit, false);
+}
+
+}  // namespace
+
 bool intersectTriangleList(const float* list, int numTriangles, vector3 origin, vector3 direction,
                            float* uvt, float* point) {
     if (list == nullptr) return false;
     float hit[3];
     for (int t = 0; t < numTriangles; ++t) {
-        const int o = t * kTriangleRecordFloats;
-        if (!intersect(origin, direction, list, o, o + kVertexRecordFloats,
-                       o + 2 * kVertexRecordFloats, hit, false)) {
-            continue;
-        }
-        const float* r0 = list + o;
-        const float* r1 = r0 + kVertexRecordFloats;
-        const float* r2 = r1 + kVertexRecordFloats;
-        const float u = hit[0];
-        const float v = hit[1];
-        if (point != nullptr) {
-            for (int i = 0; i < 3; ++i)
-                point[i] = r0[i] + u * (r1[i] - r0[i]) + v * (r2[i] - r0[i]);
-        }
-        if (uvt != nullptr) {
-            for (int i = 0; i < 2; ++i) {
-                uvt[i] = r0[3 + i] + u * (r1[3 + i] - r0[3 + i]) + v * (r2[3 + i] - r0[3 + i]);
-            }
-            uvt[2] = hit[2];
-        }
+        if (!hitsRecord(list, t, origin, direction, hit)) continue;
+        writeHit(list, t * kTriangleRecordFloats, hit, uvt, point);
         return true;
     }
     return false;
+}
+
+bool intersectTriangleListNearest(const float* list, int numTriangles, vector3 origin,
+                                  vector3 direction, float* uvt, float* point) {
+    if (list == nullptr) return false;
+    float hit[3];
+    float best[3];
+    int bestRecord = -1;
+    for (int t = 0; t < numTriangles; ++t) {
+        if (!hitsRecord(list, t, origin, direction, hit) || !(hit[2] >= 0.0f)) continue;
+        if (bestRecord >= 0 && !(hit[2] < best[2])) continue;
+        for (int i = 0; i < 3; ++i) best[i] = hit[i];
+        bestRecord = t;
+    }
+    if (bestRecord < 0) return false;
+    writeHit(list, bestRecord * kTriangleRecordFloats, best, uvt, point);
+    return true;
 }

@@ -2,8 +2,9 @@
 // GeometryBuffers::intersect: a triangle list of 15-float records (three vertices of
 // position x, y, z and texture coordinate u, v) and a first-hit search over it.
 //
-// Nothing here culls by distance: a triangle behind the ray's origin is hit with a negative t,
-// and the first hit in list order wins, not the nearest. Edges and corners count as hits.
+// The first-hit search culls nothing by distance: a triangle behind the ray's origin is hit with
+// a negative t, and the first hit in list order wins, not the nearest; the nearest search is the
+// one for what an eye sees. Edges and corners count as hits.
 #pragma once
 
 #include "math/Vector.h"
@@ -29,3 +30,7 @@ bool intersectNoCull(vector3 origin, vector3 direction, const float* list, int o
 // point (point[0..2]); on a miss they are left alone.
 bool intersectTriangleList(const float* list, int numTriangles, vector3 origin, vector3 direction,
                            float* uvt, float* point);
+// As intersectTriangleList, for the record the ray meets at the smallest t >= 0 (the first of
+// them in list order on a tie): the triangle an eye at the origin sees along the direction.
+bool intersectTriangleListNearest(const float* list, int numTriangles, vector3 origin,
+                                  vector3 direction, float* uvt, float* point);

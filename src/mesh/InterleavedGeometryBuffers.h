@@ -104,6 +104,9 @@ public:
     // data and holds the triangles of strip 0, then strip 1, ...; a triangle naming a vertex at
     // or beyond the vertex count is left out of it.
     bool intersect(vector3 origin, vector3 direction, float* uvt, float* point) override;
+    bool intersectNearest(vector3 origin, vector3 direction, float* uvt, float* point) override;
+    // Builds the list when it is missing; false when there are no triangles to pick.
+    bool triangleListReady();
     // Float offset in the vertex array of vertex i of the strip; -1 when the index is at or
     // beyond the vertex count (or the strip has no index data), 0 for an unknown index type.
     int getIndex(int strip, int i) const;

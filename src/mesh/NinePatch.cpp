@@ -276,3 +276,10 @@ bool NinePatch::intersect(vector3 origin, vector3 direction, float* uvt, float* 
     if (mNumTriangles < 1) return false;
     return intersectTriangleList(mTriangles.get(), mNumTriangles, origin, direction, uvt, point);
 }
+
+bool NinePatch::intersectNearest(vector3 origin, vector3 direction, float* uvt, float* point) {
+    if (mTriangles == nullptr) initializeTriangleBuffer();
+    if (mNumTriangles < 1) return false;
+    return intersectTriangleListNearest(mTriangles.get(), mNumTriangles, origin, direction, uvt,
+                                        point);
+}

@@ -77,6 +77,7 @@ public:
     // each change of row included, as position and texture set 1: a pick reports the coordinate
     // inside the texture rectangle (uvt[0..1]) and t (uvt[2]), and the hit point.
     bool intersect(vector3 origin, vector3 direction, float* uvt, float* point) override;
+    bool intersectNearest(vector3 origin, vector3 direction, float* uvt, float* point) override;
     // Triangle t of the strip as three 5-float records at out + o0, o1, o2 (odd triangles with
     // their first two vertices swapped, as GL draws them); false and nothing written when out
     // is null or t is outside the strip.

@@ -153,8 +153,7 @@ void InterleavedGeometryBuffers::populateTriangleBuffer() {
     mNumTriangles = written;
 }
 
-bool InterleavedGeometryBuffers::intersect(vector3 origin, vector3 direction, float* uvt,
-                                           float* point) {
+bool InterleavedGeometryBuffers::triangleListReady() {
     if (mTriangles == nullptr) {
         if (!isTriangleMode(mMode)) {
             mNumTriangles = 0;
@@ -163,6 +162,18 @@ bool InterleavedGeometryBuffers::intersect(vector3 origin, vector3 direction, fl
         if (mData == nullptr) return false;
         initializeTriangleBuffer();
     }
-    if (mNumTriangles < 1) return false;
+    return mNumTriangles >= 1;
+}
+
+bool InterleavedGeometryBuffers::intersect(vector3 origin, vector3 direction, float* uvt,
+                                           float* point) {
+    if (!triangleListReady()) return false;
     return intersectTriangleList(mTriangles.get(), mNumTriangles, origin, direction, uvt, point);
+}
+
+bool InterleavedGeometryBuffers::intersectNearest(vector3 origin, vector3 direction, float* uvt,
+                                                  float* point) {
+    if (!triangleListReady()) return false;
+    return intersectTriangleListNearest(mTriangles.get(), mNumTriangles, origin, direction, uvt,
+                                        point);
 }

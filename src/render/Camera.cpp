@@ -258,6 +258,23 @@ bool Camera::project(const vector3& p, vector3& out, const matrix4x4* model) con
     return true;
 }
 
+// The target's projection is always a perspective one (clip w = -z), so the eye-space point on
+// the plane z = -1 that lands on (x, y) is read off its diagonal and centre-shift terms; no
+// general inverse is needed.
+bool Camera::rayThroughPixel(float x, float y, vector4& origin, vector3& direction) const {
+    if (mRenderTarget == nullptr) return false;
+    const float* p = mRenderTarget->projection().m;
+    const double ndcX = 2.0 * x / mRenderTarget->getWidth() - 1.0;
+    const double ndcY = 1.0 - 2.0 * y / mRenderTarget->getHeight();
+    const double dx = (ndcX + p[8]) / p[0];
+    const double dy = (ndcY + p[9]) / p[5];
+    const double length = std::sqrt(dx * dx + dy * dy + 1.0);
+    origin = vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    direction = vector3{static_cast<float>(dx / length), static_cast<float>(dy / length),
+                        static_cast<float>(-1.0 / length)};
+    return true;
+}
+
 void Camera::refreshStereoPair() {
     setViewProjectionMatrix(0, mLeftViewProjection);
     setViewProjectionMatrix(1, mRightViewProjection);

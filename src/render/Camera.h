@@ -81,6 +81,11 @@ public:
     // Window coordinates (origin top left) and depth in 0..1 of p, taken through model first
     // when given. False, out untouched, without a render target or when p projects with w = 0.
     bool project(const vector3& p, vector3& out, const matrix4x4* model) const;
+    // The ray from the eye through window point (x, y) of the render target (origin top left,
+    // pixel i spanning i to i + 1), in eye space: origin (0, 0, 0, 1) and a unit direction, the
+    // inverse of project. The mono projection's ray, in stereo too. False, outputs untouched,
+    // without a render target.
+    bool rayThroughPixel(float x, float y, vector4& origin, vector3& direction) const;
 
     // The render targets whose camera this is.
     Holders& holders() { return mHolders; }

@@ -63,6 +63,20 @@ JNIEXPORT jint JNICALL CAMERA_JNI(getRegionForPointImpl)(JNIEnv*, jobject, jlong
     return fromHandle<Camera>(handle)->getRegionForPoint(x, y, z);
 }
 
+JNIEXPORT jboolean JNICALL CAMERA_JNI(rayThroughPixelImpl)(JNIEnv* env, jobject, jlong handle,
+                                                           jfloat x, jfloat y, jfloatArray origin,
+                                                           jfloatArray direction) {
+    if (!checkArray(env, origin, 4) || !checkArray(env, direction, 3)) return JNI_FALSE;
+    vector4 rayOrigin;
+    vector3 rayDirection;
+    if (!fromHandle<Camera>(handle)->rayThroughPixel(x, y, rayOrigin, rayDirection)) {
+        return JNI_FALSE;
+    }
+    writeFloats(env, origin, 4, &rayOrigin.x);
+    writeFloats(env, direction, 3, &rayDirection.x);
+    return JNI_TRUE;
+}
+
 JNIEXPORT jboolean JNICALL CAMERA_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle,
                                                    jfloatArray point, jfloatArray result) {
     float p[3];

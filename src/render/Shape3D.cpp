@@ -286,6 +286,16 @@ bool Shape3D::hitTest(Camera* camera, vector4 origin, vector3 direction, float* 
     return mGeometry->intersect(xyz(objectOrigin), xyz(objectDirection), uvt, point);
 }
 
+bool Shape3D::pickNearest(Camera* camera, vector4 origin, vector3 direction, float* uvt,
+                          float* point) {
+    if (camera == nullptr || mGeometry == nullptr) return false;
+    const matrix4x4 eyeToObject = mInverseWorldMatrix * *camera->getInverseWorldTransform();
+    const vector4 objectOrigin = transformed(eyeToObject, origin);
+    const vector4 objectDirection =
+        transformed(eyeToObject, vector4{direction.x, direction.y, direction.z, 0.0f});
+    return mGeometry->intersectNearest(xyz(objectOrigin), xyz(objectDirection), uvt, point);
+}
+
 bool Shape3D::project(Camera* camera, vector3 point, vector3& out) {
     if (camera == nullptr) return false;
     return camera->project(point, out, &mWorldMatrix);

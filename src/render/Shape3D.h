@@ -70,6 +70,10 @@ public:
     bool hitTest(Camera* camera, vector4 origin, vector3 direction);
     // Ray (in the camera's eye space) against the geometry's triangles.
     bool hitTest(Camera* camera, vector4 origin, vector3 direction, float* uvt, float* point);
+    // As the triangle hitTest, for the triangle met nearest in front of the origin (t >= 0),
+    // whatever the list order. t is the ray parameter in eye space as in object space (the
+    // mapping is affine), so with a unit direction it is the eye-space distance.
+    bool pickNearest(Camera* camera, vector4 origin, vector3 direction, float* uvt, float* point);
     bool project(Camera* camera, vector3 point, vector3& out);
 
     // Skinning palettes, one per bone batch.

@@ -131,6 +131,27 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, 
     return hit;
 }
 
+// As hitTestTriangleImpl: a miss hands the result arrays back as they came.
+JNIEXPORT jboolean JNICALL SHAPE_JNI(pickNearestImpl)(JNIEnv* env, jobject, jlong handle,
+                                                      jlong camera, jfloatArray origin,
+                                                      jfloatArray direction, jfloatArray uvt,
+                                                      jfloatArray point) {
+    vector4 rayOrigin;
+    vector3 rayDirection;
+    float hitUvt[3];
+    float hitPoint[3];
+    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
+        !readFloats(env, direction, 3, &rayDirection.x) || !readFloats(env, uvt, 3, hitUvt) ||
+        !readFloats(env, point, 3, hitPoint)) {
+        return JNI_FALSE;
+    }
+    const bool hit =
+        shapeOf(handle)->pickNearest(cameraOf(camera), rayOrigin, rayDirection, hitUvt, hitPoint);
+    writeFloats(env, uvt, 3, hitUvt);
+    writeFloats(env, point, 3, hitPoint);
+    return hit;
+}
+
 JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,
                                                   jfloatArray point, jfloatArray result) {
     vector3 p;

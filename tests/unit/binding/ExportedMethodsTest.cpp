@@ -27,6 +27,8 @@ const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
     "Java_com_veltrano_lumenx_World3D_contextLost",
     "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getReadFailureImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_rayThroughPixelImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_pickNearestImpl",
 };
 
 constexpr size_t kInterfaceNatives = 213;

@@ -82,6 +82,7 @@ class NativeArrayArgumentsTest {
         CASES.put("Es2CompressedTextureImage.bindKtxImpl", () -> new Object[] {keep(new Es2CompressedTextureImage()), ByteBuffer.allocateDirect(8), new int[4]});
         CASES.put("Es2Camera.setWorldTransformImpl", () -> new Object[] {keep(new Es2Camera()), f(16)});
         CASES.put("Es2Camera.projectImpl", () -> new Object[] {sCamera.getNativeHandle(), f(3), f(3)});
+        CASES.put("Es2Camera.rayThroughPixelImpl", () -> new Object[] {sCamera.getNativeHandle(), 1f, 1f, f(4), f(3)});
         CASES.put("Es2InterleavedGeometryBuffers.setInterleavedIndexedBufferImpl", () -> new Object[] {keep(new Es2InterleavedGeometryBuffers()), 4, null, new IntBuffer[0]});
         for (String getter : List.of("getDirectionImpl", "getColorImpl", "getAmbientColorImpl", "getAttenuationImpl")) {
             CASES.put("Es2Light." + getter, () -> new Object[] {keep(new Es2Light()), f(3)});
@@ -101,6 +102,7 @@ class NativeArrayArgumentsTest {
         CASES.put("Es2Shape3D.setStatesImpl", () -> new Object[] {keep(new Es2Shape3D()), new long[2], 2, 0});
         CASES.put("Es2Shape3D.hitTestImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3)});
         CASES.put("Es2Shape3D.hitTestTriangleImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3), f(3), f(3)});
+        CASES.put("Es2Shape3D.pickNearestImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3), f(3), f(3)});
         CASES.put("Es2Shape3D.projectImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(3), f(3)});
         CASES.put("Es2Texture2DState.setUvTransformImpl", () -> new Object[] {keep(new Es2Texture2DState()), f(9), f(3), f(3)});
         CASES.put("Es2Texture2DState.getUvTransformImpl", () -> new Object[] {keep(new Es2Texture2DState()), f(9), f(3), f(3)});

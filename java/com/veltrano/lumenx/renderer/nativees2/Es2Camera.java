@@ -84,6 +84,22 @@ public class Es2Camera extends Es2Node {
         return projectImpl(handle(), point, result);
     }
 
+    /**
+     * The pick ray through a window point of the camera's render target, ready for {@link
+     * Es2Shape3D#pickNearest} and the other hit tests: in the camera's eye space (the eye at the
+     * origin looking down -z), the inverse of {@link #project}.
+     *
+     * @param x window x in pixels, 0 at the left edge; the centre of pixel column i is i + 0.5
+     * @param y window y in pixels, 0 at the top edge; the centre of pixel row j is j + 0.5
+     * @param origin receives the ray's origin as x, y, z, w: the eye, (0, 0, 0, 1)
+     * @param direction receives the ray's unit direction as x, y, z
+     * @return false, and nothing written, when the camera has no render target; in stereo the
+     *     ray is the mono camera's, between the eyes
+     */
+    public boolean rayThroughPixel(float x, float y, float[] origin, float[] direction) {
+        return rayThroughPixelImpl(handle(), x, y, origin, direction);
+    }
+
     private static native long nativeInit();
 
     private static native void destroyImpl(long handle);
@@ -106,6 +122,9 @@ public class Es2Camera extends Es2Node {
     private static native int getRegionForPointImpl(long handle, float x, float y, float z);
 
     private static native boolean projectImpl(long handle, float[] point, float[] result);
+
+    private static native boolean rayThroughPixelImpl(
+            long handle, float x, float y, float[] origin, float[] direction);
 
     private static native void setStereoscopicRenderingImpl(
             long handle,

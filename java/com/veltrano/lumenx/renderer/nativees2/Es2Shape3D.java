@@ -121,6 +121,28 @@ public class Es2Shape3D extends Es2Node {
                 result1, result2);
     }
 
+    /**
+     * The triangle of the shape's geometry that a ray meets nearest in front of its origin: what
+     * an eye at the origin sees along the direction. Unlike {@link #hitTestTriangle}, which
+     * answers the first triangle in list order and counts hits behind the origin, only hits at
+     * t &gt;= 0 count and the smallest t wins.
+     *
+     * @param camera the camera whose eye space the ray is in
+     * @param origin the ray's origin in the camera's eye space as x, y, z, w (w = 1 for a point),
+     *     as {@link Es2Camera#rayThroughPixel} gives it
+     * @param direction the ray's direction in eye space as x, y, z; with a unit direction t is
+     *     the eye-space distance to the hit
+     * @param uvt receives, on a hit, the texture coordinate u, v interpolated at the hit and the
+     *     ray parameter t; left as it was on a miss
+     * @param point receives, on a hit, the hit point x, y, z in the shape's object space (the
+     *     geometry's own coordinates); left as it was on a miss
+     * @return whether a triangle is hit at t &gt;= 0
+     */
+    public boolean pickNearest(
+            Es2Camera camera, float[] origin, float[] direction, float[] uvt, float[] point) {
+        return pickNearestImpl(handle(), handleOf(camera, "camera"), origin, direction, uvt, point);
+    }
+
     public boolean project(long cameraHandle, float[] point, float[] result) {
         return projectImpl(handle(), handleArgument(cameraHandle, "cameraHandle"), point, result);
     }
@@ -160,6 +182,9 @@ public class Es2Shape3D extends Es2Node {
 
     private static native boolean hitTestTriangleImpl(long handle, long camera, float[] origin,
             float[] direction, float[] result1, float[] result2);
+
+    private static native boolean pickNearestImpl(long handle, long camera, float[] origin,
+            float[] direction, float[] uvt, float[] point);
 
     private static native boolean projectImpl(
             long handle, long camera, float[] point, float[] result);
