@@ -107,6 +107,18 @@ JNIEXPORT jstring JNICALL LOADER_JNI(getTextureName)(JNIEnv* env, jobject, jlong
     return wrapJni(env, [&] { return newStringFromModel(env, scene(handle)->getTextureName(i)); });
 }
 
+JNIEXPORT jboolean JNICALL LOADER_JNI(getSceneBoundImpl)(JNIEnv* env, jobject, jlong handle,
+                                                         jint frame, jfloatArray out) {
+    if (!checkArray(env, out, 4)) return JNI_FALSE;
+    PodSceneBound bound;
+    const bool found = wrapJni(
+        env, [&] { return scene(handle)->getSceneBound(static_cast<float>(frame), bound); });
+    if (!found) return JNI_FALSE;
+    const float sphere[4] = {bound.center[0], bound.center[1], bound.center[2], bound.radius};
+    writeFloats(env, out, 4, sphere);
+    return JNI_TRUE;
+}
+
 JNIEXPORT jstring JNICALL LOADER_JNI(getReadFailureImpl)(JNIEnv* env, jobject, jlong handle) {
     return wrapJni(env, [&] { return newStringFromModel(env, scene(handle)->getReadFailure()); });
 }

@@ -1,5 +1,9 @@
 #include "pod/PodScene.h"
 
+#include <cmath>
+#include <cstring>
+#include <set>
+
 #include "bridge/Log.h"
 #include "pod/PodCamera.h"
 #include "pod/PodGroup.h"
@@ -22,7 +26,121 @@ T* at(const std::vector<std::unique_ptr<T>>& objects, int i, const char* what) {
     return objects[i].get();
 }
 
+// The vertices of one mesh through a few matrices: first to grow the box, then, with the box's
+// centre known, to find the farthest.
+class BoundWalk {
+public:
+    BoundWalk(PodMesh& mesh, const std::vector<matrix4x4>& matrices)
+        : mData(static_cast<const unsigned char*>(mesh.getInterleavedBuffer())),
+          mStride(mesh.getVertexStride()),
+          mCount(mData != nullptr ? mesh.getNumVertices() : 0),
+          mMatrices(matrices) {}
+
+    template <class Visit>
+    void forEach(Visit visit) const {
+        for (int i = 0; i < mCount; ++i) {
+            float p[3];
+            // The interleaved bytes need not be float-aligned.
+            std::memcpy(p, mData + static_cast<size_t>(i) * mStride, sizeof(p));
+            for (const matrix4x4& m : mMatrices) {
+                const float* e = m.m;
+                visit(e[0] * p[0] + e[4] * p[1] + e[8] * p[2] + e[12],
+                      e[1] * p[0] + e[5] * p[1] + e[9] * p[2] + e[13],
+                      e[2] * p[0] + e[6] * p[1] + e[10] * p[2] + e[14]);
+            }
+        }
+    }
+    bool empty() const { return mCount == 0 || mMatrices.empty(); }
+
+private:
+    const unsigned char* mData;
+    int mStride;
+    int mCount;
+    const std::vector<matrix4x4>& mMatrices;
+};
+
 }  // namespace
+
+bool PodScene::getSceneBound(float frame, PodSceneBound& out) {
+    if (!mLoaded || mModel->frameState() == nullptr) return false;
+    PodModel& model = *mModel;
+    const float remembered = model.frameState()->frame;
+    model.setFrame(frame);
+    std::vector<BoundWalk> walks;
+    std::vector<std::vector<matrix4x4>> matrices(mShapes.size());
+    for (size_t s = 0; s < mShapes.size(); ++s) {
+        PodShape& shape = *mShapes[s];
+        const int meshId = shape.getMeshId();
+        if (meshId < 0 || static_cast<size_t>(meshId) >= mMeshes.size()) continue;
+        const PodNodeData& node = model.nodes[shape.getPodId()];
+        const PodMeshData& mesh = model.meshes[meshId];
+        if (shape.hasBonePalettes()) {
+            for (int b = 0; b < mesh.numBatches; ++b) {
+                for (int k = 0; k < mesh.batchBoneCounts[b]; ++k) {
+                    const int bone = mesh.batchBones[b * mesh.maxBonesPerBatch + k];
+                    if (bone < 0 || static_cast<unsigned int>(bone) >= model.numNodes) continue;
+                    matrices[s].push_back(model.getBoneWorldMatrix(node, model.nodes[bone]));
+                }
+            }
+        } else {
+            matrix4x4 world;
+            model.getWorldMatrix(world, node);
+            matrices[s].push_back(world);
+        }
+        walks.emplace_back(*mMeshes[meshId], matrices[s]);
+        if (walks.back().empty()) walks.pop_back();
+    }
+    model.setFrame(remembered);
+    if (walks.empty()) return false;
+
+    float lo[3] = {INFINITY, INFINITY, INFINITY};
+    float hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const BoundWalk& walk : walks) {
+        walk.forEach([&](float x, float y, float z) {
+            const float p[3] = {x, y, z};
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::fmin(lo[i], p[i]);
+                hi[i] = std::fmax(hi[i], p[i]);
+            }
+        });
+    }
+    double c[3];
+    for (int i = 0; i < 3; ++i) c[i] = 0.5 * (static_cast<double>(lo[i]) + hi[i]);
+    double farthest = 0.0;
+    for (const BoundWalk& walk : walks) {
+        walk.forEach([&](float x, float y, float z) {
+            const double dx = x - c[0], dy = y - c[1], dz = z - c[2];
+            farthest = std::fmax(farthest, dx * dx + dy * dy + dz * dz);
+        });
+    }
+    for (int i = 0; i < 3; ++i) {
+        out.min[i] = lo[i];
+        out.max[i] = hi[i];
+        out.center[i] = static_cast<float>(c[i]);
+    }
+    // Rounded up, so that the farthest vertex is inside in float too.
+    out.radius = std::nextafter(static_cast<float>(std::sqrt(farthest)), INFINITY);
+    return true;
+}
+
+PodSceneTotals PodScene::getTotals() const {
+    PodSceneTotals totals{0, 0, 0};
+    if (!mLoaded) return totals;
+    const PodModel& model = *mModel;
+    std::set<int> bones;
+    for (unsigned int m = 0; m < model.numMeshes; ++m) {
+        const PodMeshData& mesh = model.meshes[m];
+        totals.vertices += mesh.numVertices;
+        totals.triangles += mesh.numFaces;
+        for (int b = 0; b < mesh.numBatches; ++b) {
+            for (int k = 0; k < mesh.batchBoneCounts[b]; ++k) {
+                bones.insert(mesh.batchBones[b * mesh.maxBonesPerBatch + k]);
+            }
+        }
+    }
+    totals.bones = bones.size();
+    return totals;
+}
 
 const char* PodScene::getReadFailure() const {
     if (mLoaded) return nullptr;

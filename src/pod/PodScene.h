@@ -29,6 +29,23 @@ class PodModel;
 class PodShape;
 struct PodMaterialData;
 
+// The space a scene takes at one frame, in the file's world space: the box of every vertex of
+// every mesh node, and a sphere about the box's centre that holds them all.
+struct PodSceneBound {
+    float min[3];
+    float max[3];
+    float center[3];
+    float radius;
+};
+
+// What the meshes hold, over the meshes as stored: vertices, triangles, and the distinct nodes
+// their bone batches name.
+struct PodSceneTotals {
+    unsigned long vertices;
+    unsigned long triangles;
+    unsigned long bones;
+};
+
 class PodScene {
 public:
     // data need only live through the call: the model copies what it keeps.
@@ -76,6 +93,14 @@ public:
     bool getBlendData(int i, int out[6]) const;
     void getBackgroundColor(float out[3]) const;
     void getAmbientColor(float out[3]) const;
+
+    // The bound at a frame, the model's current frame untouched (the wrappers are not
+    // re-evaluated). A rigid mesh node's vertices go through its world matrix; a skinned one's
+    // through every bone matrix of its batches, so that the sphere holds whatever blend of them
+    // a vertex gets (exact at frame 0, where every bone matrix is the node's own). False, out
+    // untouched, for a scene without a mesh node that has vertices.
+    bool getSceneBound(float frame, PodSceneBound& out);
+    PodSceneTotals getTotals() const;
 
     // Sets the model's frame, then re-evaluates every animated shape, group (ascending node
     // index), light and camera; the next computeTransform carries the change into world space.

@@ -131,6 +131,21 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, 
     return hit;
 }
 
+JNIEXPORT jboolean JNICALL SHAPE_JNI(getWorldBoundImpl)(JNIEnv* env, jobject, jlong handle,
+                                                        jfloatArray out) {
+    if (!checkArray(env, out, 4)) return JNI_FALSE;
+    Shape3D* shape = shapeOf(handle);
+    if (shape->getGeometryBuffer() == nullptr ||
+        shape->getGeometryBuffer()->getBound() == nullptr) {
+        return JNI_FALSE;
+    }
+    const Sphere& bound = shape->getWorldBound();
+    const vector3 center = bound.getPosition();
+    const float sphere[4] = {center.x, center.y, center.z, bound.getRadius()};
+    writeFloats(env, out, 4, sphere);
+    return JNI_TRUE;
+}
+
 // As hitTestTriangleImpl: a miss hands the result arrays back as they came.
 JNIEXPORT jboolean JNICALL SHAPE_JNI(pickNearestImpl)(JNIEnv* env, jobject, jlong handle,
                                                       jlong camera, jfloatArray origin,

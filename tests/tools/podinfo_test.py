@@ -26,6 +26,8 @@ OPT_STR = (str, type(None))
 SHAPE = {
     "file": str, "frames": int, "fps": OPT_NUM, "flags": int,
     "background": [NUM], "ambient": [NUM],
+    "bound": {"frame": int, "min": [NUM], "max": [NUM], "center": [NUM], "radius": NUM},
+    "totals": {"vertices": int, "triangles": int, "bones": int},
     "nodes": [{
         "index": int, "name": OPT_STR, "parent": int, "kind": str, "object": int,
         "material": int,
@@ -227,6 +229,47 @@ class DamagedFiles(unittest.TestCase):
         self.assertEqual(run()[0], 2)
         self.assertEqual(run("a.pod", "b.pod")[0], 2)
         self.assertEqual(run("a.pod", "--yaml")[0], 2)
+
+
+class Extent(unittest.TestCase):
+    """The bound at frame 0 and the totals, against the rest of the same JSON and the text."""
+
+    def setUp(self):
+        if not os.path.isdir(FOLDER):
+            self.skipTest("no real POD files at " + FOLDER)
+
+    def test_totals_add_up_the_meshes_and_the_sphere_holds_the_box(self):
+        for name in REAL:
+            path = os.path.join(FOLDER, name)
+            with self.subTest(file=name):
+                status, out, _ = run(path, "--json")
+                self.assertEqual(status, 0)
+                info = json.loads(out)
+                meshes = info["meshes"]
+                t = info["totals"]
+                self.assertEqual((t["vertices"], t["triangles"]),
+                                 (sum(m["vertices"] for m in meshes),
+                                  sum(m["faces"] for m in meshes)))
+                # The batches give their bone counts, not the bones: the distinct bones are at
+                # least the largest batch and at most all of them together.
+                counts = [c for m in meshes for c in m["boneBatches"]["bones"]]
+                self.assertGreaterEqual(t["bones"], max(counts, default=0))
+                self.assertLessEqual(t["bones"], sum(counts))
+                b = info["bound"]
+                self.assertEqual(b["frame"], 0)
+                half = [(hi - lo) / 2 for lo, hi in zip(b["min"], b["max"])]
+                self.assertTrue(all(h >= 0 for h in half), b)
+                for c, lo, hi in zip(b["center"], b["min"], b["max"]):
+                    self.assertAlmostEqual(c, (lo + hi) / 2, delta=1e-5 * max(1, abs(c)))
+                # Every box face holds a vertex, so the sphere reaches past the largest half
+                # side; the box's corners hold every vertex, so it stays within the half diagonal.
+                diagonal = sum(h * h for h in half) ** 0.5
+                self.assertGreaterEqual(b["radius"] * (1 + 1e-6), max(half))
+                self.assertLessEqual(b["radius"], diagonal * (1 + 1e-6))
+                status, text, _ = run(path)
+                self.assertIn("\ntotals: %d vertices, %d triangles, %d bones\n"
+                              % (t["vertices"], t["triangles"], t["bones"]), text)
+                self.assertIn("\nbound at frame 0: box (", text)
 
 
 if __name__ == "__main__":

@@ -420,6 +420,51 @@ void textMaterial(std::FILE* out, const PodMaterialData& m, unsigned int i) {
 
 }  // namespace
 
+void PodInfo::textExtent(std::FILE* out) const {
+    std::fprintf(out, "totals: %lu vertices, %lu triangles, %lu bones\n", mTotals.vertices,
+                 mTotals.triangles, mTotals.bones);
+    if (!mHasBound) {
+        std::fputs("bound at frame 0: none (no mesh vertices)\n", out);
+        return;
+    }
+    std::fputs("bound at frame 0: box ", out);
+    printFloats(out, mBound.min, 3);
+    std::fputs(" to ", out);
+    printFloats(out, mBound.max, 3);
+    std::fputs(", sphere centre ", out);
+    printFloats(out, mBound.center, 3);
+    std::fprintf(out, " radius %g\n", double(mBound.radius));
+}
+
+void PodInfo::jsonExtent(JsonWriter& j) const {
+    j.key("bound");
+    if (!mHasBound) {
+        j.null();
+    } else {
+        j.beginObject();
+        j.key("frame");
+        j.number(int64_t(0));
+        j.key("min");
+        j.floats(mBound.min, 3);
+        j.key("max");
+        j.floats(mBound.max, 3);
+        j.key("center");
+        j.floats(mBound.center, 3);
+        j.key("radius");
+        j.number(mBound.radius);
+        j.endObject();
+    }
+    j.key("totals");
+    j.beginObject();
+    j.key("vertices");
+    j.number(int64_t(mTotals.vertices));
+    j.key("triangles");
+    j.number(int64_t(mTotals.triangles));
+    j.key("bones");
+    j.number(int64_t(mTotals.bones));
+    j.endObject();
+}
+
 void PodInfo::writeJson(std::FILE* out) const {
     const PodSceneData& s = mModel;
     JsonWriter j(out);
@@ -437,6 +482,7 @@ void PodInfo::writeJson(std::FILE* out) const {
     j.floats(s.backgroundColor, 3);
     j.key("ambient");
     j.floats(s.ambientColor, 3);
+    jsonExtent(j);
     j.key("nodes");
     j.beginArray();
     for (unsigned int i = 0; i < s.numNodes; ++i) jsonNode(j, s, i);
@@ -472,6 +518,7 @@ void PodInfo::writeText(std::FILE* out) const {
                  "cameras, %u lights, %u frames\n",
                  mFileName, s.numNodes, s.numMeshNodes, s.numMeshes, s.numMaterials, s.numTextures,
                  s.numCameras, s.numLights, s.numFrames);
+    textExtent(out);
     std::fputs("background ", out);
     printFloats(out, s.backgroundColor, 3);
     std::fputs(", ambient ", out);

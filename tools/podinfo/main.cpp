@@ -4,12 +4,14 @@
 #include <android/log.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "PodInfo.h"
 #include "pod/PodModel.h"
+#include "pod/PodScene.h"
 #include "pod/PodTags.h"
 
 namespace {
@@ -79,7 +81,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "podinfo: %s: refused: %s\n", file, model.readFailure());
         return 1;
     }
-    const PodInfo info(model, file);
+    PodInfo info(model, file);
+    // The wrappers' reading of the same bytes: the mesh vertices as the renderer takes them.
+    // The scene takes an int size; past that the extent is left out (a bound of none).
+    const bool fits = bytes.size() <= size_t(INT32_MAX);
+    PodScene scene(bytes.data(), fits ? int(bytes.size()) : 0);
+    PodSceneBound bound;
+    const bool bounded = fits && scene.getSceneBound(0.0f, bound);
+    info.setExtent(bounded ? &bound : nullptr, scene.getTotals());
     if (json) {
         info.writeJson(stdout);
     } else {

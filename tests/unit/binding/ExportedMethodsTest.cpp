@@ -29,6 +29,8 @@ const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getReadFailureImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_rayThroughPixelImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_pickNearestImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_getWorldBoundImpl",
+    "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getSceneBoundImpl",
 };
 
 constexpr size_t kInterfaceNatives = 213;

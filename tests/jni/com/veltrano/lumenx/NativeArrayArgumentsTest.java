@@ -102,6 +102,7 @@ class NativeArrayArgumentsTest {
         CASES.put("Es2Shape3D.setStatesImpl", () -> new Object[] {keep(new Es2Shape3D()), new long[2], 2, 0});
         CASES.put("Es2Shape3D.hitTestImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3)});
         CASES.put("Es2Shape3D.hitTestTriangleImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3), f(3), f(3)});
+        CASES.put("Es2Shape3D.getWorldBoundImpl", () -> new Object[] {keep(new Es2Shape3D()), f(4)});
         CASES.put("Es2Shape3D.pickNearestImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(4), f(3), f(3), f(3)});
         CASES.put("Es2Shape3D.projectImpl", () -> new Object[] {keep(new Es2Shape3D()), sCamera.getNativeHandle(), f(3), f(3)});
         CASES.put("Es2Texture2DState.setUvTransformImpl", () -> new Object[] {keep(new Es2Texture2DState()), f(9), f(3), f(3)});
@@ -114,6 +115,7 @@ class NativeArrayArgumentsTest {
         CASES.put("PodLoader.getMaterialDataImpl", () -> new Object[] {keep(new PodLoader(new byte[0])), 0, f(11)});
         CASES.put("PodLoader.getBackgroundColorImpl", () -> new Object[] {keep(new PodLoader(new byte[0])), f(3)});
         CASES.put("PodLoader.getAmbientColorImpl", () -> new Object[] {keep(new PodLoader(new byte[0])), f(3)});
+        CASES.put("PodLoader.getSceneBoundImpl", () -> new Object[] {keep(new PodLoader(new byte[0])), 0, f(4)});
         CASES.put("PodLoader.getBlendDataImpl", () -> new Object[] {keep(new PodLoader(new byte[0])), 0, new int[6]});
         CASES.put("PodNode.getLocalTransformImpl", () -> {
             realShape();

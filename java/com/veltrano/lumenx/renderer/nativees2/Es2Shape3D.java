@@ -122,6 +122,18 @@ public class Es2Shape3D extends Es2Node {
     }
 
     /**
+     * The shape's bounding sphere in world space: the geometry's object-space sphere through the
+     * shape's world matrix, radius scaled by the largest axis scale (a skinned mesh's sphere is
+     * that of its bind pose). Current after the last {@link #computeTransform}.
+     *
+     * @param out receives centre x, y, z and radius, world units
+     * @return false, out untouched, when the shape has no geometry
+     */
+    public boolean getWorldBound(float[] out) {
+        return getWorldBoundImpl(handle(), out);
+    }
+
+    /**
      * The triangle of the shape's geometry that a ray meets nearest in front of its origin: what
      * an eye at the origin sees along the direction. Unlike {@link #hitTestTriangle}, which
      * answers the first triangle in list order and counts hits behind the origin, only hits at
@@ -182,6 +194,8 @@ public class Es2Shape3D extends Es2Node {
 
     private static native boolean hitTestTriangleImpl(long handle, long camera, float[] origin,
             float[] direction, float[] result1, float[] result2);
+
+    private static native boolean getWorldBoundImpl(long handle, float[] out);
 
     private static native boolean pickNearestImpl(long handle, long camera, float[] origin,
             float[] direction, float[] uvt, float[] point);

@@ -142,6 +142,20 @@ public class PodLoader extends NativePeer {
         return getTextureName(handle(), i);
     }
 
+    /**
+     * A sphere that holds every vertex of every mesh node at a frame, in the file's world space
+     * (below a root with the identity transform after {@link #attachTo}): what a camera needs to
+     * frame the model. Skinned meshes count as animated by their bones. The loader's current
+     * frame is left as it is.
+     *
+     * @param frame the animation frame, 0 to getNumFrames() - 1
+     * @param out receives centre x, y, z and radius, world units
+     * @return false, out untouched, when the scene has no mesh node with vertices
+     */
+    public boolean getSceneBound(int frame, float[] out) {
+        return getSceneBoundImpl(handle(), frame, out);
+    }
+
     /** Re-evaluates the animated nodes; the next computeTransform brings them into place. */
     public void setFrame(float frame) {
         setFrameImpl(handle(), frame);
@@ -243,6 +257,8 @@ public class PodLoader extends NativePeer {
     private static native String getTextureName(long handle, int i);
 
     private static native String getReadFailureImpl(long handle);
+
+    private static native boolean getSceneBoundImpl(long handle, int frame, float[] out);
 
     private static native void setFrameImpl(long handle, float frame);
 
