@@ -87,6 +87,10 @@ void PodShape::updateTransform() {
     setWorldTransformDirty();
 }
 
+bool PodShape::isSkinned() const {
+    return mMesh->numBatches > 0;
+}
+
 void PodShape::updateTransformBones() {
     if (mPalettes == nullptr) return;
     const PodMeshData& mesh = *mMesh;

@@ -48,6 +48,9 @@ public:
     const PodMeshData* getMesh() const { return mMesh; }
     int getPaletteSize() const { return mPaletteSize; }
     bool hasBonePalettes() const { return mPalettes != nullptr; }
+    // Whether the node's mesh has bone batches (after the load's repairs, which draw a mesh
+    // with bones past its batches rigid).
+    bool isSkinned() const;
 
 private:
     static constexpr int kMatrixFloats = 16;

@@ -25,4 +25,8 @@ JNIEXPORT jint JNICALL POD_SHAPE_JNI(getTextureIdImpl)(JNIEnv*, jobject, jlong h
     return fromHandle<PodShape>(handle)->getTextureId();
 }
 
+JNIEXPORT jboolean JNICALL POD_SHAPE_JNI(isSkinnedImpl)(JNIEnv*, jobject, jlong handle) {
+    return fromHandle<PodShape>(handle)->isSkinned();
+}
+
 }  // extern "C"

@@ -81,6 +81,13 @@ public:
     float* getBoneTransformIT(int batch) const;
     void setBoneTransforms(float** palettes, float** inverseTransposePalettes);
     bool hasBones() const { return mHasBones; }
+    // True the first time a shader state that takes no bones draws this shape while it has
+    // bones, false ever after: the line that says so comes once per shape.
+    bool firstDrawWithoutBones() {
+        if (mDrawnWithoutBones) return false;
+        mDrawnWithoutBones = true;
+        return true;
+    }
 
     static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }
@@ -136,6 +143,7 @@ private:
     bool mHasBones = false;
     bool mNotLiveLogged = false;
     bool mLive = false;
+    bool mDrawnWithoutBones = false;
 
     matrix4x4 mInverseWorldMatrix;
     float** mBoneTransforms = nullptr;

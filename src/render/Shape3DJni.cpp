@@ -97,6 +97,10 @@ JNIEXPORT jint JNICALL SHAPE_JNI(getRegionMaskImpl)(JNIEnv*, jobject, jlong hand
     return shapeOf(handle)->getRegionMask();
 }
 
+JNIEXPORT jboolean JNICALL SHAPE_JNI(hasBonesImpl)(JNIEnv*, jobject, jlong handle) {
+    return shapeOf(handle)->hasBones();
+}
+
 JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,
                                                   jfloatArray origin, jfloatArray direction) {
     vector4 rayOrigin;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "bridge/GlError.h"
+#include "bridge/Log.h"
 #include "math/Matrix3x3.h"
 #include "math/Matrix4x4.h"
 #include "render/Camera.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr const char* kTexture1Check = "ShaderState::applyTexture1Data";
+constexpr const char* kTag = "ShaderState";
 
 Texture2DState* textureIn(Shape3D* shape, StateName slot, int pass) {
     return static_cast<Texture2DState*>(shape->getState(slot, pass));
@@ -83,6 +85,7 @@ void runFeedStep(ShaderState& state, FeedStep step, Shape3D* shape, Camera* came
         case FeedStep::Lights: state.applyLightData(shape, camera, pass); return;
         case FeedStep::ModelView: state.applyModelViewData(shape, camera); return;
         case FeedStep::EnvMap: state.applyEnvMapData(shape, camera, pass); return;
+        case FeedStep::Skinning: state.applySkinningData(shape); return;
     }
 }
 
@@ -91,6 +94,13 @@ void runFeedStep(ShaderState& state, FeedStep step, Shape3D* shape, Camera* came
 // ---------------------------------------------------------------- dispatch
 
 void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
+    // The palettes are there but the program takes none: the mesh is drawn in its bind pose,
+    // which looks like a scene that does not animate. Said once per shape.
+    if (shape->hasBones() && !acceptsBones() && shape->firstDrawWithoutBones()) {
+        logw_impl(kTag,
+                  "a shape with bones is drawn by a shader state that takes none: it shows its "
+                  "bind pose (use PHONG_SKINNED, or CUSTOM with CUSTOM_BONES)");
+    }
     if (shaderType == ShaderType::CUSTOM) {
         setCustomShaderConstants(shape, camera, pass);
         return;
@@ -283,6 +293,11 @@ void ShaderState::applyEnvMapData(Shape3D* shape, Camera* camera, int pass) {
     const matrix4x4 inverseViewProjection = camera->getViewProjectionMatrix()->inverse();
     const vector4 eye = transform(inverseViewProjection, light, 0.0f);
     glUniform3f(locations.eyePosModelLoc, eye.x, eye.y, eye.z);
+}
+
+void ShaderState::applySkinningData(Shape3D* shape) {
+    glUniformMatrix4fv(locations.worldInverseLoc, 1, GL_FALSE, shape->getInverseWorldMatrix().m);
+    glUniform1i(locations.boneCountLoc, 0);
 }
 
 vector3 ShaderState::getLightData(Shape3D* shape, int pass) {

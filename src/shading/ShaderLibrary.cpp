@@ -35,6 +35,11 @@ constexpr BuiltInInput kNinePatchVertexLightLookups[] = {
     I::Material,    I::Shininess,  I::AmbientColor, I::EnvMap,   I::Texture1,    I::Texture2};
 constexpr BuiltInInput kNinePatchPanelLookups[] = {I::Material, I::BaseTexture, I::EnvMap,
                                                    I::Texture1, I::Texture2};
+constexpr BuiltInInput kPhongSkinnedLookups[] = {
+    I::EnvMap,    I::BaseTexture,     I::LightColor,        I::MVITMatrix,
+    I::MVMatrix,  I::EyePosition,     I::LightPosition,     I::Material,
+    I::Shininess, I::AmbientColor,    I::BoneIndices,       I::BoneWeights,
+    I::BoneCount, I::BoneMatrixArray, I::BoneMatrixArrayIT, I::WorldInverse};
 constexpr BuiltInInput kQuadPanelLookups[] = {
     I::BaseTexture,   I::EnvMap,      I::LightColor, I::MVITMatrix, I::MVMatrix,
     I::LightPosition, I::EyePosition, I::Material,   I::Shininess,  I::AmbientColor};
@@ -54,6 +59,10 @@ constexpr FeedStep kCompositeSteps[] = {F::Texture2, F::Texture3, F::Texture1, F
 constexpr FeedStep kCompositeMaskSteps[] = {F::Texture0, F::Texture1, F::Texture2,
                                             F::Lights,   F::Material, F::ModelView};
 constexpr FeedStep kPanelSteps[] = {F::Texture0, F::Texture1, F::Material};
+// PHONG's steps, then the inverse world matrix and a bone count of 0, which the skinned draw
+// replaces per batch: a draw without palettes takes the vertices as they are.
+constexpr FeedStep kPhongSkinnedSteps[] = {F::Texture1, F::Texture0,  F::Lights,
+                                           F::Material, F::ModelView, F::Skinning};
 constexpr FeedStep kQuadPanelSteps[] = {F::Texture0, F::Texture1, F::Lights, F::Material,
                                         F::ModelView};
 
@@ -75,6 +84,8 @@ constexpr FeedRecipe kFeedCompositeMask = {STEPS(kCompositeMaskSteps),
 constexpr FeedRecipe kFeedPanel = {STEPS(kPanelSteps), nullptr};
 constexpr FeedRecipe kFeedQuadPanel = {STEPS(kQuadPanelSteps),
                                        "ShaderState::setShaderConstants QUADPANEL"};
+constexpr FeedRecipe kFeedPhongSkinned = {STEPS(kPhongSkinnedSteps),
+                                          "ShaderState::setShaderConstants PHONG_SKINNED"};
 
 #undef STEPS
 
@@ -131,6 +142,12 @@ const BuiltInShader kBuiltInShaders[] = {
      kCheckPhong, kFeedPhong},
 };
 
+// Past CUSTOM, outside the table of the others: PHONG's fragment text on a vertex text that
+// blends the position and normal by the batch's palette.
+const BuiltInShader kPhongSkinned = {gVertexShaderPhongSkinned, gFragmentShaderPhong,
+                                     LOOKUPS(kPhongSkinnedLookups),
+                                     "ShaderState::createProgram PHONG_SKINNED", kFeedPhongSkinned};
+
 #undef LOOKUPS
 
 static_assert(std::size(kBuiltInShaders) == SPECMASKPERVERTEX + 1,
@@ -139,6 +156,7 @@ static_assert(std::size(kBuiltInShaders) == SPECMASKPERVERTEX + 1,
 }  // namespace
 
 const BuiltInShader* builtInShader(int shaderType) {
+    if (shaderType == PHONG_SKINNED) return &kPhongSkinned;
     if (shaderType < 0 || shaderType >= static_cast<int>(std::size(kBuiltInShaders))) {
         return nullptr;
     }
@@ -173,6 +191,12 @@ const char* builtInInputName(BuiltInInput input) {
         case I::Material: return "Material";
         case I::LightPosition: return "LightPosition";
         case I::LightColor: return "LightColor";
+        case I::BoneIndices: return "g_BoneIndices";
+        case I::BoneWeights: return "g_BoneWeights";
+        case I::BoneCount: return "BoneCount";
+        case I::BoneMatrixArray: return "BoneMatrixArray";
+        case I::BoneMatrixArrayIT: return "BoneMatrixArrayIT";
+        case I::WorldInverse: return "WorldInverse";
     }
     return "";
 }
@@ -184,7 +208,9 @@ bool isBuiltInAttribute(BuiltInInput input) {
         case I::Colors:
         case I::Texture0:
         case I::Texture1:
-        case I::Texture2: return true;
+        case I::Texture2:
+        case I::BoneIndices:
+        case I::BoneWeights: return true;
         default: return false;
     }
 }

@@ -38,6 +38,12 @@ enum class BuiltInInput : uint8_t {
     Material,
     LightPosition,
     LightColor,
+    BoneIndices,        // g_BoneIndices (attribute)
+    BoneWeights,        // g_BoneWeights (attribute)
+    BoneCount,          // influences per vertex, 0 for a draw without palettes
+    BoneMatrixArray,    // the batch's palette
+    BoneMatrixArrayIT,  // its normal matrices
+    WorldInverse,       // the shape's inverse world matrix
 };
 
 const char* builtInInputName(BuiltInInput input);
@@ -53,6 +59,7 @@ enum class FeedStep : uint8_t {
     Lights,     // applyLightData
     ModelView,  // applyModelViewData
     EnvMap,     // applyEnvMapData
+    Skinning,   // applySkinningData
 };
 
 // What a type feeds at each draw after the geometry sent the MVP matrix: the steps in the order
@@ -77,11 +84,14 @@ struct BuiltInShader {
     FeedRecipe feeding;
 };
 
-// The entry of a type 0..20; null for CUSTOM (its texts are the state's own) and for every value
-// without texts.
+// The entry of a type 0..20 or PHONG_SKINNED; null for CUSTOM (its texts are the state's own)
+// and for every value without texts.
 const BuiltInShader* builtInShader(int shaderType);
 
-// The 13 vertex texts.
+// Bones a PHONG_SKINNED palette holds: the batch size the model import and pod-convert make.
+constexpr int kSkinnedPaletteBones = 8;
+
+// The 14 vertex texts.
 extern const char gVertexShaderColorNoLit[];
 extern const char gVertexShaderColorNoLitNoTexture[];
 extern const char gVertexShaderColorNoLitNoMat[];
@@ -95,6 +105,7 @@ extern const char gVertexShaderNinePatchDefault[];
 extern const char gVertexShaderNinePatchPanel[];
 extern const char gVertexNinePatchNoTexture[];
 extern const char gVertexShaderSphereMap[];
+extern const char gVertexShaderPhongSkinned[];
 
 // The 21 fragment texts.
 extern const char gFragmentShaderColorNoLit[];

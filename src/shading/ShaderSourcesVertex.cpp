@@ -377,3 +377,58 @@ void main() {
     g_vColor = g_Colors;
 }
 )";
+
+// PHONG's vertex text with skinning. The palette takes the bind-pose vertex to world space, and
+// the matrices the draw sends (MVP, MV) include the shape's world matrix: WorldInverse undoes
+// it, so that the blended vertex goes through the view alone. Indices beyond the influences per
+// vertex (BoneCount) get weight 0, whatever the unfed attribute components hold (w is 1 there).
+// BoneCount 0: the vertex as it is.
+const char gVertexShaderPhongSkinned[] = R"(
+attribute highp vec3 g_Position;
+attribute highp vec3 g_Normals;
+attribute lowp vec4 g_Colors;
+attribute highp vec2 g_Texture0;
+attribute highp vec4 g_BoneIndices;
+attribute highp vec4 g_BoneWeights;
+uniform highp mat4 MVPMatrix;
+uniform highp mat4 MVMatrix;
+uniform highp mat3 MVITMatrix;
+uniform highp mat4 WorldInverse;
+uniform highp mat4 BoneMatrixArray[8];
+uniform highp mat3 BoneMatrixArrayIT[8];
+uniform int BoneCount;
+uniform highp vec4 LightPosition;
+varying lowp vec2 g_vTexture0;
+varying highp vec4 vPositionES;
+varying highp vec4 vLightPos;
+varying highp vec3 vNormalES;
+varying lowp vec4 vColors;
+void main() {
+    vec4 p = vec4(g_Position, 1.0);
+    vec3 n = MVITMatrix * g_Normals;
+    if (BoneCount > 0) {
+        vec4 w = g_BoneWeights * vec4(1.0, float(BoneCount > 1), float(BoneCount > 2),
+                                      float(BoneCount > 3));
+        int i0 = int(g_BoneIndices.x);
+        int i1 = int(g_BoneIndices.y);
+        int i2 = int(g_BoneIndices.z);
+        int i3 = int(g_BoneIndices.w);
+        vec4 world = BoneMatrixArray[i0] * p * w.x + BoneMatrixArray[i1] * p * w.y +
+                     BoneMatrixArray[i2] * p * w.z + BoneMatrixArray[i3] * p * w.w;
+        vec3 worldNormal = BoneMatrixArrayIT[i0] * g_Normals * w.x +
+                           BoneMatrixArrayIT[i1] * g_Normals * w.y +
+                           BoneMatrixArrayIT[i2] * g_Normals * w.z +
+                           BoneMatrixArrayIT[i3] * g_Normals * w.w;
+        p = WorldInverse * vec4(world.xyz, 1.0);
+        // The view's rotation: the model-view with the world matrix undone.
+        mat4 view = MVMatrix * WorldInverse;
+        n = mat3(view[0].xyz, view[1].xyz, view[2].xyz) * worldNormal;
+    }
+    gl_Position = MVPMatrix * p;
+    vPositionES = MVMatrix * p;
+    vLightPos = LightPosition;
+    vNormalES = n;
+    g_vTexture0 = g_Texture0;
+    vColors = g_Colors;
+}
+)";

@@ -295,6 +295,12 @@ GLint* ShaderState::builtInLocation(BuiltInInput input) {
         case BuiltInInput::Material: return &locations.materialLoc;
         case BuiltInInput::LightPosition: return &locations.lightDefs[0].position;
         case BuiltInInput::LightColor: return &locations.lightDefs[0].color;
+        case BuiltInInput::BoneIndices: return &locations.boneIndexLoc;
+        case BuiltInInput::BoneWeights: return &locations.boneWeightsLoc;
+        case BuiltInInput::BoneCount: return &locations.boneCountLoc;
+        case BuiltInInput::BoneMatrixArray: return &locations.boneMatrixArrayLoc;
+        case BuiltInInput::BoneMatrixArrayIT: return &locations.boneMatrixArrayITLoc;
+        case BuiltInInput::WorldInverse: return &locations.worldInverseLoc;
     }
     return nullptr;
 }

@@ -82,6 +82,7 @@ struct ProgramLocations {
     GLint boneMatrixArrayLoc = -1;
     GLint boneMatrixArrayITLoc = -1;
     LightShaderDefs lightDefs[kMaxLights];
+    GLint worldInverseLoc = -1;  // PHONG_SKINNED only
 
     // Every location back to -1, as before a build.
     void reset() { *this = ProgramLocations(); }
@@ -167,7 +168,9 @@ public:
     bool acceptsVertexTangents() const { return customWith(CUSTOM_TANGENTS); }
     bool acceptsTextureCoords() const { return builtInOrCustom(CUSTOM_TEXCOORDS); }
     bool acceptsLighting() const { return builtInOrCustom(CUSTOM_LIGHTING); }
-    bool acceptsBones() const { return customWith(CUSTOM_BONES); }
+    bool acceptsBones() const {
+        return customWith(CUSTOM_BONES) || shaderType == ShaderType::PHONG_SKINNED;
+    }
 
     // Appends suffix to a malloc'ed text, creating it when null; a null suffix changes nothing,
     // and so does a failed allocation (the text stays as it was).
@@ -189,6 +192,8 @@ public:
     void applyLightData(Shape3D* shape, Camera* camera, int pass);
     void applyModelViewData(Shape3D* shape, Camera* camera);
     void applyEnvMapData(Shape3D* shape, Camera* camera, int pass);
+    // The shape's inverse world matrix, and a bone count of 0 for the skinned draw to replace.
+    void applySkinningData(Shape3D* shape);
     // World position of the only light of the lights slot, (0, 0, 0) unless there is exactly
     // one light of a known type.
     vector3 getLightData(Shape3D* shape, int pass);

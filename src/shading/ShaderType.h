@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Values 0 to 20 name a pair of texts of the shader library; 21 to 25 are unassigned and, like
-// every value outside 0..26, have no texts and are never built.
+// every value outside 0..27, have no texts and are never built. 27 is the library's own
+// addition, past CUSTOM: PHONG for meshes with bone batches.
 enum ShaderType : int32_t {
     DEFAULT = 0,
     NOLITNOTEXTURE = 1,
@@ -29,6 +30,7 @@ enum ShaderType : int32_t {
     PERVERTEXNOCOLOR = 19,
     SPECMASKPERVERTEX = 20,
     CUSTOM = 26,
+    PHONG_SKINNED = 27,
 };
 
 // Capability bits of a custom state: each bit promises that the sources declare the a_/u_

@@ -42,6 +42,8 @@ const ConstantCase kConstants[] = {
     {"PassCount", "com/veltrano/lumenx/renderer/nativees2/Es2Shape3D", "PASS_COUNT", PASS_COUNT},
     {"Phong", "com/veltrano/lumenx/renderer/nativees2/Es2ShaderState", "PHONG", PHONG},
     {"Custom", "com/veltrano/lumenx/renderer/nativees2/Es2ShaderState", "CUSTOM", CUSTOM},
+    {"PhongSkinned", "com/veltrano/lumenx/renderer/nativees2/Es2ShaderState", "PHONG_SKINNED",
+     PHONG_SKINNED},
 };
 
 class ManagedConstants : public testing::TestWithParam<ConstantCase> {};

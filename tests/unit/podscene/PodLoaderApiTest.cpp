@@ -25,6 +25,10 @@ jlong LOADER(init)(JNIEnv*, jobject, jbyteArray);
 void LOADER(destroy)(JNIEnv*, jobject, jlong);
 jstring LOADER(getReadFailureImpl)(JNIEnv*, jobject, jlong);
 jboolean LOADER(getSceneBoundImpl)(JNIEnv*, jobject, jlong, jint, jfloatArray);
+jlong LOADER(getShapePtr)(JNIEnv*, jobject, jlong, jint);
+jboolean Java_com_veltrano_lumenx_utils_podloader_PodShape_isSkinnedImpl(JNIEnv*, jobject, jlong);
+jboolean Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_hasBonesImpl(JNIEnv*, jobject,
+                                                                             jlong);
 }
 
 namespace {
@@ -228,6 +232,26 @@ TEST_F(PodLoaderApiTest, TotalsCountTheMeshesAndTheDistinctBones) {
     EXPECT_EQ(totals.vertices, 17u);
     EXPECT_EQ(totals.triangles, 11u);
     EXPECT_EQ(totals.bones, 3u);
+}
+
+// ---------------------------------------------------------------- skinned shapes
+
+TEST_F(PodLoaderApiTest, OnlyTheShapeOfTheMeshWithBoneBatchesIsSkinnedAndHasBones) {
+    const jlong handle = load(showcase());
+    for (int i : {kLeft, kRight, kArm, kSkin}) {
+        const jlong shape = LOADER(getShapePtr)(env, nullptr, handle, i);
+        ASSERT_NE(shape, 0) << i;
+        const bool skinned = i == kSkin;
+        EXPECT_EQ(
+            Java_com_veltrano_lumenx_utils_podloader_PodShape_isSkinnedImpl(env, nullptr, shape),
+            skinned)
+            << i;
+        EXPECT_EQ(Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_hasBonesImpl(env, nullptr,
+                                                                                      shape),
+                  skinned)
+            << i;
+    }
+    LOADER(destroy)(env, nullptr, handle);
 }
 
 }  // namespace

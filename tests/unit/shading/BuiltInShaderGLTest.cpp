@@ -231,7 +231,7 @@ TEST_P(UnsupportedTypes, BuildNothingAndSaySo) {
     state.setLive(false, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(, UnsupportedTypes, ::testing::Values(21, 22, 23, 24, 25, -1, 27, 1000),
+INSTANTIATE_TEST_SUITE_P(, UnsupportedTypes, ::testing::Values(21, 22, 23, 24, 25, -1, 28, 1000),
                          [](const auto& info) {
                              return info.param < 0
                                         ? std::string("Minus") + std::to_string(-info.param)

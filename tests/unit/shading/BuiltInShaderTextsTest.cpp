@@ -44,6 +44,7 @@ const TextCase kTexts[] = {
     {"gVertexShaderNinePatchPanel", gVertexShaderNinePatchPanel, 0x3a4b9b7a96e9b6e5ull},
     {"gVertexNinePatchNoTexture", gVertexNinePatchNoTexture, 0xa6fe17f49570c6c5ull},
     {"gVertexShaderSphereMap", gVertexShaderSphereMap, 0x913cf6f02135a907ull},
+    {"gVertexShaderPhongSkinned", gVertexShaderPhongSkinned, 0x3185973901d65484ull},
     {"gFragmentShaderColorNoLit", gFragmentShaderColorNoLit, 0x7e15e27a10e02e05ull},
     {"gFragmentShaderColorNoLitAlphaDesat", gFragmentShaderColorNoLitAlphaDesat,
      0x88a91e09c64be495ull},
@@ -103,6 +104,7 @@ const PairCase kPairs[] = {
     {ShaderType::QUADPANEL, 0x0270e6a8cffb82a7ull, 0xe54ff63699cdbbebull},
     {ShaderType::PERVERTEXNOCOLOR, 0x1a4c34a293a61783ull, 0x000b3f9004f7fe60ull},
     {ShaderType::SPECMASKPERVERTEX, 0x0270e6a8cffb82a7ull, 0xf954fdb4a4c86ff8ull},
+    {ShaderType::PHONG_SKINNED, 0x3185973901d65484ull, 0xddd5bd086c7a393full},
 };
 
 TEST(BuiltInShaderTexts, EveryTextHashesAsBefore) {

@@ -20,7 +20,6 @@ import com.veltrano.lumenx.renderer.nativees2.Es2State;
 import com.veltrano.lumenx.utils.podloader.PodCamera;
 import com.veltrano.lumenx.utils.podloader.PodLight;
 import com.veltrano.lumenx.utils.podloader.PodLoader;
-import com.veltrano.lumenx.utils.podloader.PodNode;
 import com.veltrano.lumenx.utils.podloader.PodShape;
 import java.awt.image.BufferedImage;
 import java.nio.file.Path;
@@ -93,7 +92,13 @@ final class RenderDemoScene {
     private final Map<Integer, Es2InterleavedGeometryBuffers> mGeometry = new HashMap<>();
     private final List<PodShape> mShapes = new ArrayList<>();
     private final List<Es2State> mOwnStates = new ArrayList<>();
-    // Skinned shapes and their own programs, which need the shape's inverse world matrix.
+    // Skinned meshes are drawn with the built-in PHONG_SKINNED. With the system property
+    // lumenx.skinning=custom they get the custom program of RenderDemoSupport instead, one per
+    // shape, fed the shape's inverse world matrix each frame: the reference the built-in type
+    // is checked against (PhongSkinnedCoverageTest).
+    private final boolean mCustomSkinning =
+            "custom".equals(System.getProperty("lumenx.skinning"));
+    private Es2ShaderState mPhongSkinned;
     private final Map<PodShape, Es2ShaderState> mSkinned = new HashMap<>();
 
     /**
@@ -279,7 +284,12 @@ final class RenderDemoScene {
         int textureId = known ? shape.getTextureId() : -1;
 
         Es2ShaderState shader = mPhong;
-        if (isSkinned(shape)) {
+        if (shape.isSkinned() && !mCustomSkinning) {
+            if (mPhongSkinned == null) {
+                mPhongSkinned = shaderState(Es2ShaderState.PHONG_SKINNED, "phong-skinned");
+            }
+            shader = mPhongSkinned;
+        } else if (shape.isSkinned()) {
             shader = new Es2ShaderState(RenderDemoSupport.SKINNED_VERTEX,
                     RenderDemoSupport.SKINNED_FRAGMENT, RenderDemoSupport.SKINNED_FLAGS,
                     shaderCache.resolve("skinned.bin").toString());
@@ -298,29 +308,6 @@ final class RenderDemoScene {
         shape.setLive(true, renderManager);
         (blend != null ? transparentBin : opaqueBin).add(shape);
         mShapes.add(shape);
-    }
-
-    /**
-     * Whether the shape's mesh is skinned. The peers do not tell whether a mesh has bone
-     * batches; a shape answers hasAnimation for its bones' keys too, so a shape that says it is
-     * animated while its own node never moves is taken as driven by bones.
-     */
-    private boolean isSkinned(PodShape shape) {
-        PodNode node = shape.getPodNode();
-        int frames = mLoader.getNumFrames();
-        if (!node.hasAnimation() || frames < 2) return false;
-        float[] t0 = new float[3], r0 = new float[9], s0 = new float[3];
-        float[] t = new float[3], r = new float[9], s = new float[3];
-        node.getLocalTransform(0, t0, r0, s0);
-        int step = Math.max(1, frames / 32);
-        for (int f = step; f < frames; f += step) {
-            node.getLocalTransform(f, t, r, s);
-            if (!Arrays.equals(t, t0) || !Arrays.equals(r, r0)
-                    || !Arrays.equals(s, s0)) {
-                return false;
-            }
-        }
-        return true;
     }
 
     private Es2MaterialState material(int id) {

@@ -399,7 +399,8 @@ final class RenderDemoSupport {
     // ---------------------------------------------------------------- skinning shader
 
     /**
-     * A custom program for meshes with bone batches (the built-in types take no bones): the
+     * A custom program for meshes with bone batches, written before the built-in PHONG_SKINNED
+     * existed and kept as the reference it is checked against (lumenx.skinning=custom): the
      * vertex is blended by up to four bones of the batch's palette; lit by lights 0 and 1 and
      * the scene ambient colour. The bone matrices take the mesh to world space, so the
      * model-view-projection the geometry sends is undone by the shape's inverse world matrix,

@@ -34,6 +34,15 @@ public class Es2ShaderState extends Es2State {
     public static final int PERVERTEXNOCOLOR = 19;
     public static final int SPECMASKPERVERTEX = 20;
     public static final int CUSTOM = 26;
+    /**
+     * PHONG for meshes with bone batches (a skinned {@link
+     * com.veltrano.lumenx.utils.podloader.PodShape}, see {@link Es2Shape3D#hasBones}): lit and
+     * textured as PHONG, each vertex blended by up to four bones of its batch's palette, which
+     * the shape supplies at every draw; batches of up to 8 bones. Nothing to set from the app.
+     * A shape without bones is drawn as PHONG draws it. This type is the library's own
+     * addition, after CUSTOM.
+     */
+    public static final int PHONG_SKINNED = 27;
 
     // Capability flags of custom sources: each promises the a_/u_ inputs named beside it.
     public static final long CUSTOM_NORMALS = 0x1;          // a_Normals

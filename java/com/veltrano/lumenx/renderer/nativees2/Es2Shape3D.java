@@ -100,6 +100,15 @@ public class Es2Shape3D extends Es2Node {
         return getRegionMaskImpl(handle());
     }
 
+    /**
+     * Whether the shape carries bone palettes (a skinned mesh of a loaded model): draw it with
+     * {@link Es2ShaderState#PHONG_SKINNED}, or a custom state with {@link
+     * Es2ShaderState#CUSTOM_BONES}; any other state draws its bind pose (logged once).
+     */
+    public boolean hasBones() {
+        return hasBonesImpl(handle());
+    }
+
     public boolean hitTest(long cameraHandle, float[] origin, float[] direction) {
         return hitTestImpl(
                 handle(), handleArgument(cameraHandle, "cameraHandle"), origin, direction);
@@ -188,6 +197,8 @@ public class Es2Shape3D extends Es2Node {
     private static native int getFrustumStateImpl(long handle, long camera);
 
     private static native int getRegionMaskImpl(long handle);
+
+    private static native boolean hasBonesImpl(long handle);
 
     private static native boolean hitTestImpl(
             long handle, long camera, float[] origin, float[] direction);

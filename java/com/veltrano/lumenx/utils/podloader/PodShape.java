@@ -37,6 +37,15 @@ public class PodShape extends Es2Shape3D implements PodWrapper {
         return getTextureIdImpl(handle());
     }
 
+    /**
+     * Whether the node's mesh has bone batches, so that its bones animate it: draw it with
+     * {@link com.veltrano.lumenx.renderer.nativees2.Es2ShaderState#PHONG_SKINNED}. A mesh whose
+     * vertices name bones past their batch's loads rigid and answers false.
+     */
+    public boolean isSkinned() {
+        return isSkinnedImpl(handle());
+    }
+
     private static native long getPodNodePtr(long handle);
 
     private static native int getMeshIdImpl(long handle);
@@ -44,4 +53,6 @@ public class PodShape extends Es2Shape3D implements PodWrapper {
     private static native int getMaterialIdImpl(long handle);
 
     private static native int getTextureIdImpl(long handle);
+
+    private static native boolean isSkinnedImpl(long handle);
 }
