@@ -16,6 +16,21 @@ if [ "${CI:-}" = "true" ]; then scripts/check-format.sh --all; else scripts/chec
 
 export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
 export PATH="$JAVA_HOME/bin:$PATH"
+# The peers' javadoc through doclint: an error fails the run, and so does a public or protected
+# method or constructor without a comment (doclint's warnings on fields and tags do not).
+doc_dir=$(mktemp -d)
+if ! javadoc -Xdoclint:all -Xmaxwarns 100000 -quiet -d "$doc_dir/html" -sourcepath java-host \
+    $(find java -name '*.java' | sort) > "$doc_dir/log" 2>&1; then
+  cat "$doc_dir/log"; rm -rf "$doc_dir"; exit 1
+fi
+undocumented=$(awk '/warning: no comment/ { where = $1; getline; if ($0 ~ /\(/) print where " " $0 }' \
+  "$doc_dir/log")
+rm -rf "$doc_dir"
+if [ -n "$undocumented" ]; then
+  echo "javadoc: public methods without a comment:"; echo "$undocumented"; exit 1
+fi
+echo "javadoc: every public method of the peers has a comment"
+
 jobs=$(nproc)
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi

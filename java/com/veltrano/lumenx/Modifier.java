@@ -11,19 +11,30 @@ public class Modifier extends NativePeer {
     public static final int POST = 2;
 
 
+    /** A modifier with the identity transform, in no phase until set. */
     public Modifier() {
         this(initNative());
     }
 
+    /** @param nativeHandle the native modifier a subclass made */
     protected Modifier(long nativeHandle) {
         super(nativeHandle);
     }
 
 
+    /**
+     * The modifier's transform and the phases it takes part in.
+     *
+     * @param translation 3 floats, x, y, z
+     * @param rotation 9 floats, a 3 x 3 rotation matrix, column-major
+     * @param uniformScale one factor for all axes
+     * @param mode {@link #PRE}, {@link #POST} or both (or-ed)
+     */
     public void setTransform(float[] translation, float[] rotation, float uniformScale, int mode) {
         setTransformImpl(handle(), translation, rotation, uniformScale, mode);
     }
 
+    /** Frees the modifier; it leaves every node that holds it. A second call does nothing. */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

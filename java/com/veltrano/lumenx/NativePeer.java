@@ -18,6 +18,7 @@ public abstract class NativePeer {
 
     private long mNativeHandle;
 
+    /** @param nativeHandle the native object's handle, 0 for none */
     protected NativePeer(long nativeHandle) {
         mNativeHandle = nativeHandle;
     }

@@ -14,6 +14,11 @@ public final class World3D {
 
     private World3D() {}
 
+    /**
+     * The interface version of the native library: 2.
+     *
+     * @return 2
+     */
     public static native int getApiVersion();
 
     /**

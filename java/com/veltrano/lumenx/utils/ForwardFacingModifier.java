@@ -4,6 +4,7 @@ import com.veltrano.lumenx.Modifier;
 
 /** Keeps a node's world position and scale but strips the rotation it inherits. */
 public class ForwardFacingModifier extends Modifier {
+    /** A modifier that strips inherited rotation; add it to a node. */
     public ForwardFacingModifier() {
         super(initNative());
     }

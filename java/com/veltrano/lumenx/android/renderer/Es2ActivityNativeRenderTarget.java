@@ -11,10 +11,15 @@ public class Es2ActivityNativeRenderTarget extends Es2RenderTarget {
         System.loadLibrary("native_renderer");
     }
 
+    /** A target for the window surface current in the GL context; size it before drawing. */
     public Es2ActivityNativeRenderTarget() {
         super(initNative());
     }
 
+    /**
+     * The drawing area in pixels (one eye's half in stereo); 0 counts as 1. With a camera attached,
+     * the projection follows at once.
+     */
     public void setSize(int width, int height) {
         setSizeImpl(handle(), width, height);
     }

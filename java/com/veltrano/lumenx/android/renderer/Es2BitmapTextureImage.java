@@ -19,6 +19,7 @@ public class Es2BitmapTextureImage extends NativePeer {
     }
 
 
+    /** An image without a texture; make it live, then bind a bitmap. */
     public Es2BitmapTextureImage() {
         super(initNative());
     }
@@ -41,6 +42,10 @@ public class Es2BitmapTextureImage extends NativePeer {
         bindImageImpl(handle(), bitmap, format, type);
     }
 
+    /**
+     * Frees the native image; make it non-live first, which deletes the texture. A second call
+     * does nothing.
+     */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

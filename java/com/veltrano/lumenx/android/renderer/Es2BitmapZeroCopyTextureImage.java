@@ -31,14 +31,20 @@ public class Es2BitmapZeroCopyTextureImage extends NativePeer {
         mTextureHandle = initNativeTextureImage();
     }
 
+    /**
+     * The texture image's handle, for {@link
+     * com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState#setTexture}; 0 after destroy.
+     */
     public long getTextureHandle() {
         return mTextureHandle;
     }
 
+    /** The shared memory's handle (the peer's own); 0 after destroy. */
     public long getMemHandle() {
         return getNativeHandle();
     }
 
+    /** true creates the texture name in the current context, false deletes it. */
     public void setLive(boolean live) {
         handle();
         setLiveImpl(mTextureHandle, live);
@@ -59,14 +65,23 @@ public class Es2BitmapZeroCopyTextureImage extends NativePeer {
         unlockBitmapImpl(handle(), bitmap);
     }
 
+    /** Marks the GPU work issued so far on the memory; {@link #waitForFence} waits for it. */
     public void addFence() {
         addFence(handle());
     }
 
+    /**
+     * Blocks until the work marked by the last {@link #addFence} is done, so that the CPU may
+     * touch the memory.
+     */
     public void waitForFence() {
         waitForFence(handle());
     }
 
+    /**
+     * Makes the texture non-live and frees the texture image and the memory; a second call does
+     * nothing.
+     */
     public void destroy() {
         long mem = release();
         if (mem == 0) return;

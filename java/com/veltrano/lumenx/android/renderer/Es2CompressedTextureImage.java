@@ -20,11 +20,13 @@ public class Es2CompressedTextureImage extends NativePeer {
     }
 
 
+    /** An image without a texture; make it live, then bind data. */
     public Es2CompressedTextureImage() {
         super(initNative());
     }
 
 
+    /** true creates the GL texture in the current context, false deletes it. */
     public void setLive(boolean live) {
         setLiveImpl(handle(), live);
     }
@@ -51,6 +53,7 @@ public class Es2CompressedTextureImage extends NativePeer {
         return bindKtxImpl(handle(), data, info) ? info : null;
     }
 
+    /** Frees the native image; make it non-live first. A second call does nothing. */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

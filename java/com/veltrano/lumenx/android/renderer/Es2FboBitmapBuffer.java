@@ -17,6 +17,7 @@ public class Es2FboBitmapBuffer extends NativePeer {
     }
 
 
+    /** A buffer to attach to a framebuffer target before the target goes live. */
     public Es2FboBitmapBuffer() {
         super(initNative());
     }
@@ -42,6 +43,7 @@ public class Es2FboBitmapBuffer extends NativePeer {
         readIntoBitmapImpl(handle(), bitmap);
     }
 
+    /** Frees the buffer; the target must no longer be live with it. A second call does nothing. */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

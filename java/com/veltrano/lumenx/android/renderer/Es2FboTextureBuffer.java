@@ -19,6 +19,7 @@ public class Es2FboTextureBuffer extends NativePeer {
     }
 
 
+    /** A buffer to attach to a framebuffer target before the target goes live. */
     public Es2FboTextureBuffer() {
         super(initNative());
     }
@@ -39,6 +40,7 @@ public class Es2FboTextureBuffer extends NativePeer {
         setLive(handle(), live);
     }
 
+    /** Frees the buffer; make it non-live first. A second call does nothing. */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

@@ -11,6 +11,10 @@ public class Es2Camera extends Es2Node {
         System.loadLibrary("native_renderer");
     }
 
+    /**
+     * A camera at the origin looking down -z, 45 degrees (as radians) across, near 1, far 1000;
+     * give it a render target and a frustum.
+     */
     public Es2Camera() {
         super(nativeInit());
     }
@@ -26,6 +30,7 @@ public class Es2Camera extends Es2Node {
         if (handle != 0) destroyImpl(handle);
     }
 
+    /** The target the camera frames and projects for; null for none. */
     public void setRenderTarget(Es2RenderTarget target) {
         setRenderTargetImpl(handle(), handleOrZero(target, "target"));
     }
@@ -35,6 +40,10 @@ public class Es2Camera extends Es2Node {
         setWorldTransformImpl(handle(), viewMatrix);
     }
 
+    /**
+     * Makes the camera and its render target live (the target computes its projection); needs a
+     * render target.
+     */
     public void setLive(boolean live, Es2RenderManager renderManager) {
         setLive(handle(), live, renderManager.getNativeHandle());
     }
@@ -44,10 +53,15 @@ public class Es2Camera extends Es2Node {
         setFrustumImpl(handle(), near, far, fieldOfView);
     }
 
+    /**
+     * Starts a frame on the render target: binds it (a framebuffer target) and clears colour and
+     * depth to the background.
+     */
     public void preDraw() {
         preDrawImpl(handle());
     }
 
+    /** Ends the frame on the render target. */
     public void postDraw() {
         postDrawImpl(handle());
     }
@@ -57,6 +71,15 @@ public class Es2Camera extends Es2Node {
         setActiveCameraPassImpl(handle(), pass);
     }
 
+    /**
+     * Side-by-side stereo: two passes ({@link Es2Shape3D#PASS_LEFT}, {@link
+     * Es2Shape3D#PASS_RIGHT}), each eye drawn into a target-sized half.
+     *
+     * @param separationFactor eye separation as a fraction added to the default (1/20 of the
+     *     screen distance), used when defaultStereo is false
+     * @param convergenceFactor convergence distance as a fraction added to the screen distance,
+     *     used when defaultStereo is false
+     */
     public void setStereoscopicRendering(
             boolean enabled,
             float separationFactor,

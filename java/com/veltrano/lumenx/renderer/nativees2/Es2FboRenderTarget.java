@@ -13,6 +13,7 @@ public class Es2FboRenderTarget extends Es2RenderTarget {
         System.loadLibrary("native_renderer");
     }
 
+    /** A framebuffer target without a buffer; attach one, size it, give it a camera. */
     public Es2FboRenderTarget() {
         super(initNative());
     }

@@ -12,6 +12,7 @@ public abstract class Es2GeometryBuffers extends NativePeer {
     }
 
 
+    /** @param nativeHandle the native geometry a subclass made */
     protected Es2GeometryBuffers(long nativeHandle) {
         super(nativeHandle);
     }

@@ -16,6 +16,7 @@ public class Es2InterleavedGeometryBuffers extends Es2GeometryBuffers {
     public static final int LINE_STRIP = 3;
     public static final int POINTS = 4;
 
+    /** A geometry without vertices. */
     public Es2InterleavedGeometryBuffers() {
         super(initNative());
     }

@@ -12,6 +12,7 @@ public class Es2Light extends Es2Node {
     public static final int LIGHT_POINT = 1;
     public static final int LIGHT_SPOT = 2;
 
+    /** A white directional light shining along -z; see the class comment for the defaults. */
     public Es2Light() {
         super(initNative());
     }
@@ -21,6 +22,10 @@ public class Es2Light extends Es2Node {
         super(nativeHandle);
     }
 
+    /**
+     * Frees the native light; remove it from every light state first. A second call does
+     * nothing.
+     */
     @Override
     public void destroy() {
         long handle = release();
@@ -32,6 +37,7 @@ public class Es2Light extends Es2Node {
         setTypeImpl(handle(), type);
     }
 
+    /** The type: {@link #LIGHT_DIRECTIONAL}, {@link #LIGHT_POINT} or {@link #LIGHT_SPOT}. */
     public int getType() {
         return (int) getTypeImpl(handle());
     }
@@ -41,26 +47,38 @@ public class Es2Light extends Es2Node {
         setDirectionImpl(handle(), x, y, z);
     }
 
+    /** Writes the direction in the light's own frame: 3 floats, x, y, z. */
     public void getDirection(float[] out) {
         getDirectionImpl(handle(), out);
     }
 
+    /** The light's colour, 0..1 per channel. */
     public void setColor(float r, float g, float b) {
         setColorImpl(handle(), r, g, b);
     }
 
+    /** Writes the colour: 3 floats, r, g, b. */
     public void getColor(float[] out) {
         getColorImpl(handle(), out);
     }
 
+    /** The ambient colour the built-in shaders add, 0..1 per channel. */
     public void setAmbientColor(float r, float g, float b) {
         setAmbientColorImpl(handle(), r, g, b);
     }
 
+    /**
+     * Writes the ambient colour (3 floats, r, g, b).
+     *
+     * @return false, out untouched, when none is kept
+     */
     public boolean getAmbientColor(float[] out) {
         return getAmbientColorImpl(handle(), out);
     }
 
+    /**
+     * Attenuation 1 / (constant + linear d + quadratic d^2) over the distance d in world units.
+     */
     public void setAttenuation(float constant, float linear, float quadratic) {
         setAttenuationImpl(handle(), constant, linear, quadratic);
     }
@@ -80,10 +98,12 @@ public class Es2Light extends Es2Node {
         return getFalloffImpl(handle(), out);
     }
 
+    /** The specular exponent the built-in shaders use. */
     public void setSpecCoef(float specCoef) {
         setSpecCoefImpl(handle(), specCoef);
     }
 
+    /** The specular exponent. */
     public float getSpecCoef() {
         return getSpecCoefImpl(handle());
     }

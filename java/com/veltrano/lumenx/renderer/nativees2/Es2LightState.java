@@ -6,10 +6,12 @@ package com.veltrano.lumenx.renderer.nativees2;
  * twice is listed twice; the shaders use at most the first four entries.
  */
 public class Es2LightState extends Es2State {
+    /** An empty list of lights. */
     public Es2LightState() {
         super(initNative());
     }
 
+    /** Appends the light to the list. */
     public void addLight(Es2Light light) {
         addOrRemoveLight(handle(), handleOf(light, "light"), true);
     }

@@ -5,22 +5,27 @@ package com.veltrano.lumenx.renderer.nativees2;
  * the values are read by the shaders at each draw and cannot be read back.
  */
 public class Es2MaterialState extends Es2State {
+    /** A material with every colour black and alpha 0. */
     public Es2MaterialState() {
         super(initNative());
     }
 
+    /** Ambient colour, 0..1 per channel. */
     public void setAmbientColor(float r, float g, float b) {
         setAmbientColorImpl(handle(), r, g, b);
     }
 
+    /** Diffuse colour, 0..1 per channel; the built-in types multiply the texture by it. */
     public void setDiffuseColor(float r, float g, float b) {
         setDiffuseColorImpl(handle(), r, g, b);
     }
 
+    /** Specular colour, 0..1 per channel. */
     public void setSpecularColor(float r, float g, float b) {
         setSpecularColorImpl(handle(), r, g, b);
     }
 
+    /** Specular exponent of custom shaders (u_Shininess). */
     public void setShininess(float shininess) {
         setShininessImpl(handle(), shininess);
     }

@@ -13,6 +13,10 @@ public class Es2NinePatchGeometryBuffers extends Es2GeometryBuffers {
     /** Floats {@link #setColorArray} reads: r, g, b, a for each of the 4 x 4 grid vertices. */
     public static final int COLOR_ARRAY_LENGTH = 64;
 
+    /**
+     * A nine-patch panel; the arguments as for {@link #setSize}, in object units (the texture
+     * rectangle in texture coordinates).
+     */
     public Es2NinePatchGeometryBuffers(float borderWidth, float borderHeight, float width,
             float height, float uLeft, float vTop, float uRight, float vBottom) {
         super(initNative(borderWidth, borderHeight, width, height, uLeft, vTop, uRight, vBottom));

@@ -13,15 +13,21 @@ public class Es2Node extends NativePeer {
     }
 
 
+    /** A node with the identity transform and no parent. */
     public Es2Node() {
         this(initNative());
     }
 
+    /** A peer of a native node made elsewhere (a loaded scene, say). */
     protected Es2Node(long nativeHandle) {
         super(nativeHandle);
     }
 
 
+    /**
+     * Frees the native node; it leaves its parent and its children lose it as parent. A second
+     * call does nothing.
+     */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);
@@ -30,14 +36,24 @@ public class Es2Node extends NativePeer {
     /** Called by the native side each time the world matrix is set, once enabled. */
     public void transformChanged() {}
 
+    /** Switches {@link #transformChanged} on or off for this node. */
     public void setTransformCallbackEnabled(boolean enabled) {
         notifyTransformChanged(handle(), enabled);
     }
 
+    /** A number of the app's own; for a light, the shader light slot (0 to 3). */
     public void setId(int id) {
         setIdImpl(handle(), id);
     }
 
+    /**
+     * The node's transform relative to its parent; computed into the world transform by {@link
+     * #computeTransform}.
+     *
+     * @param rotation 9 floats, a 3 x 3 rotation matrix, column-major
+     * @param translation 3 floats, x, y, z in the parent's units
+     * @param scale 3 floats, x, y, z factors
+     */
     public void setLocalTransform(float[] rotation, float[] translation, float[] scale) {
         setLocalTransformImpl(handle(), rotation, translation, scale);
     }
@@ -47,22 +63,30 @@ public class Es2Node extends NativePeer {
         getLocalTransformImpl(handle(), translation, rotation, scale);
     }
 
+    /**
+     * Writes the world matrix as of the last computation: 16 floats, column-major (translation
+     * in elements 12, 13, 14). A camera writes its view matrix.
+     */
     public void getWorldTransform(float[] matrix) {
         getWorldTransformImpl(handle(), matrix);
     }
 
+    /** Writes the world rotation: 9 floats, a 3 x 3 matrix, column-major. */
     public void getWorldRotation(float[] rotation) {
         getWorldRotationImpl(handle(), rotation);
     }
 
+    /** Writes the world translation: 3 floats, x, y, z in world units. */
     public void getWorldTranslation(float[] translation) {
         getWorldTranslationImpl(handle(), translation);
     }
 
+    /** Writes the world scale: 3 floats, x, y, z factors. */
     public void getWorldScale(float[] scale) {
         getWorldScaleImpl(handle(), scale);
     }
 
+    /** Hangs the child below this node; it does not own it. */
     public void addChild(Es2Node child) {
         addChildImpl(handle(), handleOf(child, "child"));
     }
@@ -72,18 +96,28 @@ public class Es2Node extends NativePeer {
         removeChildImpl(handle(), child.getNativeHandle());
     }
 
+    /**
+     * Sets the parent pointer alone, without listing this node as the parent's child; null for
+     * none.
+     */
     public void setParent(Es2Node parent) {
         setParentImpl(handle(), handleOrZero(parent, "parent"));
     }
 
+    /**
+     * Recomputes the world transforms of the dirty nodes of this subtree, parents first; nodes
+     * with the callback on hear {@link #transformChanged}.
+     */
     public void computeTransform() {
         computeTransformImpl(handle());
     }
 
+    /** A hidden shape is not drawn by the bins (a pick-only bin still tests it). */
     public void setVisibility(boolean visible) {
         setVisibilityImpl(handle(), visible);
     }
 
+    /** Adds a modifier the node applies at each computation; the node does not own it. */
     public void addModifier(Modifier modifier) {
         addModifierImpl(handle(), handleOf(modifier, "modifier"));
     }

@@ -18,6 +18,7 @@ public class Es2RenderBin extends NativePeer {
     }
 
 
+    /** Appends the shape; the bin does not own it, and a shape added twice is drawn twice. */
     public void add(Es2Shape3D shape) {
         addShape3DImpl(handle(), handleOf(shape, "shape"));
     }
@@ -27,26 +28,38 @@ public class Es2RenderBin extends NativePeer {
         removeShape3DImpl(handle(), shape.getNativeHandle());
     }
 
+    /** Empties the bin. */
     public void clear() {
         clearImpl(handle());
     }
 
+    /** As {@link #draw(int, Es2Camera)} with the camera's handle. */
     public void draw(int pass, long cameraHandle) {
         drawImpl(handle(), pass, handleArgument(cameraHandle, "cameraHandle"));
     }
 
+    /**
+     * Tests every shape against the camera's pick regions and draws the visible ones in the
+     * bin's order. A camera without pick regions draws nothing (logged once per camera): give it
+     * {@link Es2Camera#setPickRegionSize}.
+     *
+     * @param pass {@link Es2Shape3D#PASS_MONO}, or the eye's pass in stereo
+     */
     public void draw(int pass, Es2Camera camera) {
         drawImpl(handle(), pass, handleOf(camera, "camera"));
     }
 
+    /** Entries in the bin. */
     public int getTotalShapeCount() {
         return getTotalShapeCountImpl(handle());
     }
 
+    /** Shapes the last draw drew. */
     public int getRenderedShapeCount() {
         return getRenderedShapeCountImpl(handle());
     }
 
+    /** Frees the bin (not its shapes). A second call does nothing. */
     public void destroy() {
         long handle = release();
         if (handle != 0) destroyImpl(handle);

@@ -16,10 +16,15 @@ public class Es2RenderManager {
         mNativeHandle = initNative(0, 0, profiling);
     }
 
+    /** The native render manager's handle. */
     public long getNativeHandle() {
         return mNativeHandle;
     }
 
+    /**
+     * Sets the baseline GL state and detects the GPU vendor; call it once the context is current,
+     * and again after a context loss.
+     */
     public void init() {
         initImpl(mNativeHandle);
     }

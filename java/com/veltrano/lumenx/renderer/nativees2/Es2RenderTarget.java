@@ -12,6 +12,7 @@ public abstract class Es2RenderTarget extends NativePeer {
     }
 
 
+    /** @param nativeHandle the native target a subclass made */
     protected Es2RenderTarget(long nativeHandle) {
         super(nativeHandle);
     }

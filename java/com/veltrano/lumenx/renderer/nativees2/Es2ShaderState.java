@@ -83,6 +83,7 @@ public class Es2ShaderState extends Es2State {
         return getVertexSourceImpl(handle());
     }
 
+    /** The fragment source of the current or last build; null before a built-in state's first. */
     public String getFragmentSource() {
         return getFragmentSourceImpl(handle());
     }

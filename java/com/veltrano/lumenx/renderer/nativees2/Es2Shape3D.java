@@ -43,6 +43,7 @@ public class Es2Shape3D extends Es2Node {
     /** A shape keeps states for passes 0 to PASS_COUNT - 1; other passes are refused. */
     public static final int PASS_COUNT = 8;
 
+    /** A shape without geometry or states. */
     public Es2Shape3D() {
         super(initNative());
     }
@@ -52,10 +53,12 @@ public class Es2Shape3D extends Es2Node {
         super(nativeHandle);
     }
 
+    /** Sets the world matrix directly: 16 floats, column-major. */
     public void setWorldTransformMatrix(float[] matrix) {
         setWorldTransformImpl(handle(), matrix);
     }
 
+    /** A shape draws only while live; it records the render manager it draws through. */
     public void setLive(boolean live, Es2RenderManager renderManager) {
         setLiveImpl(handle(), live, renderManager.getNativeHandle());
     }
@@ -75,27 +78,45 @@ public class Es2Shape3D extends Es2Node {
         setStatesImpl(handle(), stateHandles, count, pass);
     }
 
+    /**
+     * Puts a state into one slot of a pass; null empties the slot.
+     *
+     * @param slot one of the SLOT_ constants
+     * @param pass 0 to {@link #PASS_COUNT} - 1
+     */
     public void setState(Es2State state, int slot, int pass) {
         setStateImpl(handle(), handleOrZero(state, "state"), slot, pass);
     }
 
     // The camera arguments: a long handle of 0 and a destroyed camera are refused alike.
+    /** As {@link #draw(int, Es2Camera)} with the camera's handle. */
     public void draw(int pass, long cameraHandle) {
         drawImpl(handle(), pass, handleArgument(cameraHandle, "cameraHandle"));
     }
 
+    /**
+     * Applies the pass's states and draws the geometry; the bins call this for the visible
+     * shapes.
+     */
     public void draw(int pass, Es2Camera camera) {
         drawImpl(handle(), pass, handleOf(camera, "camera"));
     }
 
+    /** As {@link #getFrustumState(Es2Camera)} with the camera's handle. */
     public int getFrustumState(long cameraHandle) {
         return getFrustumStateImpl(handle(), handleArgument(cameraHandle, "cameraHandle"));
     }
 
+    /**
+     * Tests the world bound against the camera's pick regions and returns the region mask (bit
+     * row x columns + column, row 0 at the top); 0 outside. A camera without regions leaves the
+     * mask as it was.
+     */
     public int getFrustumState(Es2Camera camera) {
         return getFrustumStateImpl(handle(), handleOf(camera, "camera"));
     }
 
+    /** The region mask of the last frustum test (see {@link #getFrustumState}). */
     public int getRegionMask() {
         return getRegionMaskImpl(handle());
     }
@@ -109,21 +130,42 @@ public class Es2Shape3D extends Es2Node {
         return hasBonesImpl(handle());
     }
 
+    /** As {@link #hitTest(Es2Camera, float[], float[])} with the camera's handle. */
     public boolean hitTest(long cameraHandle, float[] origin, float[] direction) {
         return hitTestImpl(
                 handle(), handleArgument(cameraHandle, "cameraHandle"), origin, direction);
     }
 
+    /**
+     * Whether a ray meets the shape's world bounding sphere.
+     *
+     * @param origin x, y, z, w in the camera's eye space (w = 1 for a point)
+     * @param direction x, y, z in eye space; the test assumes it is of unit length, as {@link
+     *     Es2Camera#rayThroughPixel} gives it
+     */
     public boolean hitTest(Es2Camera camera, float[] origin, float[] direction) {
         return hitTestImpl(handle(), handleOf(camera, "camera"), origin, direction);
     }
 
+    /**
+     * As {@link #hitTestTriangle(Es2Camera, float[], float[], float[], float[])} with the
+     * camera's handle.
+     */
     public boolean hitTestTriangle(long cameraHandle, float[] origin, float[] direction,
             float[] result1, float[] result2) {
         return hitTestTriangleImpl(handle(), handleArgument(cameraHandle, "cameraHandle"),
                 origin, direction, result1, result2);
     }
 
+    /**
+     * The first triangle of the geometry, in list order, that the ray's line meets, hits behind
+     * the origin included (negative t); {@link #pickNearest} answers the nearest in front.
+     *
+     * @param origin x, y, z, w in the camera's eye space
+     * @param direction x, y, z in eye space
+     * @param result1 receives u, v (the texture coordinate at the hit) and t on a hit
+     * @param result2 receives the hit point x, y, z in object space on a hit
+     */
     public boolean hitTestTriangle(Es2Camera camera, float[] origin, float[] direction,
             float[] result1, float[] result2) {
         return hitTestTriangleImpl(handle(), handleOf(camera, "camera"), origin, direction,
@@ -164,10 +206,18 @@ public class Es2Shape3D extends Es2Node {
         return pickNearestImpl(handle(), handleOf(camera, "camera"), origin, direction, uvt, point);
     }
 
+    /** As {@link #project(Es2Camera, float[], float[])} with the camera's handle. */
     public boolean project(long cameraHandle, float[] point, float[] result) {
         return projectImpl(handle(), handleArgument(cameraHandle, "cameraHandle"), point, result);
     }
 
+    /**
+     * Projects a point of the shape to the window.
+     *
+     * @param point x, y, z in the shape's object space
+     * @param result receives window x, y in pixels (origin top left) and depth 0..1
+     * @return false, result untouched, without a render target
+     */
     public boolean project(Es2Camera camera, float[] point, float[] result) {
         return projectImpl(handle(), handleOf(camera, "camera"), point, result);
     }

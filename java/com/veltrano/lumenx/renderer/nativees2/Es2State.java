@@ -8,11 +8,16 @@ public abstract class Es2State extends NativePeer {
     }
 
 
+    /** @param nativeHandle the native state a subclass made */
     protected Es2State(long nativeHandle) {
         super(nativeHandle);
     }
 
 
+    /**
+     * true creates the state's GL objects in the current context (a shader state builds its
+     * program), false releases them.
+     */
     public void setLive(boolean live, Es2RenderManager renderManager) {
         setLiveImpl(handle(), live, renderManager.getNativeHandle());
     }

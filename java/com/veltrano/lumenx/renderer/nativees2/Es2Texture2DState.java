@@ -7,6 +7,7 @@ package com.veltrano.lumenx.renderer.nativees2;
  * Changes take effect at the next draw.
  */
 public class Es2Texture2DState extends Es2State {
+    /** A texture state without an image. */
     public Es2Texture2DState() {
         super(initNative());
     }

@@ -27,10 +27,12 @@ public class PodCamera extends Es2Camera implements PodWrapper {
         return getFieldOfViewImpl(handle());
     }
 
+    /** The near plane distance from the file, in world units. */
     public float getNearPlane() {
         return getNearPlaneImpl(handle());
     }
 
+    /** The far plane distance from the file, in world units. */
     public float getFarPlane() {
         return getFarPlaneImpl(handle());
     }

@@ -60,34 +60,42 @@ public class PodLoader extends NativePeer {
         return getReadFailureImpl(handle());
     }
 
+    /** The scene's mesh nodes, each a {@link PodShape}; 0 for a file that was not read. */
     public int getNumShapes() {
         return getNumShapesImpl(handle());
     }
 
+    /** The scene's meshes; 0 for a file that was not read. */
     public int getNumMeshes() {
         return getNumMeshsImpl(handle());
     }
 
+    /** The scene's animation frames (0 for a still scene); 0 for a file that was not read. */
     public int getNumFrames() {
         return getNumFramesImpl(handle());
     }
 
+    /** The scene's textures; 0 for a file that was not read. */
     public int getNumTextures() {
         return getNumTexturesImpl(handle());
     }
 
+    /** The scene's groups: nodes that other nodes hang below; 0 for a file that was not read. */
     public int getNumGroups() {
         return getNumGroupsImpl(handle());
     }
 
+    /** The scene's lights; 0 for a file that was not read. */
     public int getNumLights() {
         return getNumLightsImpl(handle());
     }
 
+    /** The scene's cameras; 0 for a file that was not read. */
     public int getNumCameras() {
         return getNumCamerasImpl(handle());
     }
 
+    /** The scene's materials; 0 for a file that was not read. */
     public int getNumMaterials() {
         return getNumMaterialsImpl(handle());
     }
@@ -110,6 +118,7 @@ public class PodLoader extends NativePeer {
         return lend(meshLoader);
     }
 
+    /** The i-th light; null outside 0 .. getNumLights() - 1. */
     public PodLight getLight(int i) {
         long handle = getLightNodeImpl(handle(), i);
         if (handle == 0) return null;
@@ -121,6 +130,7 @@ public class PodLoader extends NativePeer {
         return getLightTypeImpl(handle(), i);
     }
 
+    /** The i-th camera; null outside 0 .. getNumCameras() - 1. */
     public PodCamera getCamera(int i) {
         long handle = getCameraNodeImpl(handle(), i);
         if (handle == 0) return null;
@@ -169,10 +179,12 @@ public class PodLoader extends NativePeer {
         getMaterialDataImpl(handle(), i, out);
     }
 
+    /** Writes the file's background colour: 3 floats, r, g, b (0..1). */
     public void getBackgroundColor(float[] out) {
         getBackgroundColorImpl(handle(), out);
     }
 
+    /** Writes the file's ambient colour: 3 floats, r, g, b (0..1). */
     public void getAmbientColor(float[] out) {
         getAmbientColorImpl(handle(), out);
     }

@@ -36,6 +36,7 @@ public final class PodNode extends NativePeer {
         return getParentIdImpl(handle());
     }
 
+    /** Whether the node (or, for a shape, a bone of its mesh) has animation keys. */
     public boolean hasAnimation() {
         return hasAnimationImpl(handle());
     }
@@ -45,6 +46,7 @@ public final class PodNode extends NativePeer {
         setFrameImpl(handle(), frame);
     }
 
+    /** The scene's frame count. */
     public int getNumFrames() {
         return getNumFramesImpl(handle());
     }

@@ -23,6 +23,7 @@ public class PodShape extends Es2Shape3D implements PodWrapper {
         return mPodNode;
     }
 
+    /** The index of the node's mesh, for {@link PodLoader#getMeshLoader}. */
     public int getMeshId() {
         return getMeshIdImpl(handle());
     }
