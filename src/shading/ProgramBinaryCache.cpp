@@ -4,6 +4,7 @@
 // the only trace of why the cache was not used.
 #include "shading/ProgramBinaryCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -26,6 +28,10 @@ namespace {
 
 constexpr const char* kTag = "ShaderState";
 constexpr const char* kProgramBinaryExtension = "GL_OES_get_program_binary";
+// mkostemp's template: the prefix and six characters of its own.
+constexpr const char kTemporaryPrefix[] = ".program-binary-";
+constexpr size_t kTemporaryPrefixLength = sizeof kTemporaryPrefix - 1;
+constexpr size_t kTemporaryNameLength = kTemporaryPrefixLength + 6;
 
 // What this process knows of the driver's program binaries; written on the GL thread only.
 enum class BinarySupport { NotAsked, Offered, Unavailable };
@@ -94,53 +100,126 @@ bool writeFully(int fd, const void* from, size_t size) {
     return true;
 }
 
+// The system's words for errno, whichever strerror_r the C library declares (the GNU one returns
+// the text, the POSIX one fills the buffer); strerror itself may share one buffer among threads.
+[[maybe_unused]] const char* errorText(int result, const char* buffer) {
+    return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] const char* errorText(const char* result, const char*) {
+    return result;
+}
+struct SystemReason {
+    char buffer[128] = {};
+    const char* text;
+    explicit SystemReason(int error)
+        : text(errorText(strerror_r(error, buffer, sizeof buffer), buffer)) {}
+};
+
+// One line per failed write, with the reason the system gave: it is the only trace of why the
+// cache was not written, and the build goes on with the program it already linked.
+void logWriteFailure(const char* step, const char* path, int error) {
+    const SystemReason reason(error);
+    loge_impl(kTag, "retrieveProgramBinary %s failed %s: %s", step, path, reason.text);
+}
+
+// The folder part of path, with its slash ("" for a bare file name).
+int folderLength(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash != nullptr ? static_cast<int>(slash - path) + 1 : 0;
+}
+
 // "<folder of path>/.program-binary-XXXXXX": short whatever the cache file's own name, so it
 // fits where the cache file fits, and unique among processes writing the same folder.
 bool temporaryNameBeside(const char* path, char (&out)[ShaderState::kBinaryPathSize + 32]) {
-    const char* slash = strrchr(path, '/');
-    const int folderLength = slash != nullptr ? static_cast<int>(slash - path) + 1 : 0;
-    const int written = snprintf(out, sizeof out, "%.*s.program-binary-XXXXXX", folderLength, path);
+    const int written =
+        snprintf(out, sizeof out, "%.*s%sXXXXXX", folderLength(path), path, kTemporaryPrefix);
     return written > 0 && static_cast<size_t>(written) < sizeof out;
+}
+
+// Removes the temporaries that writers killed between mkostemp and rename left in path's folder.
+// Only regular files of exactly the template's name go, and only once they are old enough that
+// no writer still running can own them; a clock set back leaves them for a later write.
+void removeStaleTemporaries(const char* path) {
+    char folder[ShaderState::kBinaryPathSize + 2];
+    const int length = folderLength(path);
+    if (length > 0) {
+        snprintf(folder, sizeof folder, "%.*s", length, path);
+    } else {
+        snprintf(folder, sizeof folder, ".");
+    }
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) return;
+    const int folderFd = dirfd(listing);
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(listing)) {
+        if (strlen(entry->d_name) != kTemporaryNameLength ||
+            strncmp(entry->d_name, kTemporaryPrefix, kTemporaryPrefixLength) != 0) {
+            continue;
+        }
+        struct stat info;
+        if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime < kStaleTemporarySeconds) {
+            continue;
+        }
+        unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(listing);
 }
 
 // Writes header and binary to a new temporary file and renames it to path. The binary checksum
 // catches a file torn by a power cut, so the data is not synced first: a torn file only costs
 // one rebuild.
 bool writeFileAtomically(const char* path, const ProgramBinaryHeader& header, const char* binary) {
+    removeStaleTemporaries(path);
     char temporary[ShaderState::kBinaryPathSize + 32];
-    const int fd = temporaryNameBeside(path, temporary) ? mkostemp(temporary, O_CLOEXEC) : -1;
+    if (!temporaryNameBeside(path, temporary)) {
+        logWriteFailure("fopen", path, ENAMETOOLONG);
+        return false;
+    }
+    const int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) {
-        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        logWriteFailure("fopen", path, errno);
         return false;
     }
     fchmod(fd, kProgramBinaryFileMode);
+    errno = 0;
     const bool written =
         writeFully(fd, &header, sizeof header) && writeFully(fd, binary, header.length);
-    if (close(fd) != 0 || !written) {
-        loge_impl(kTag, "retrieveProgramBinary fwrite failed");
+    // A short write without an error (a disk that filled up) has no errno of its own.
+    int error = written ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        logWriteFailure("fwrite", path, error);
         unlink(temporary);
         return false;
     }
     // Fails where open(path, "wb") would have failed, e.g. a folder of that name.
     if (rename(temporary, path) != 0) {
-        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        logWriteFailure("fopen", path, errno);
         unlink(temporary);
         return false;
     }
     return true;
 }
 
-// GL objects of one cache step, deleted however the step ends.
+// GL objects of one cache step, deleted however the step ends unless the build takes them.
 struct ScopedProgram {
     GLuint program = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
+    bool linked = false;
     ~ScopedProgram() {
         if (vertexShader != 0) glDeleteShader(vertexShader);
         if (fragmentShader != 0) glDeleteShader(fragmentShader);
         if (program != 0) glDeleteProgram(program);
     }
 };
+
+// The cache writer of retrieveProgramBinary: compiles and links the texts into objects of its
+// own (the state's program and shaders are not touched), then writes the file. `build` keeps
+// the objects, linked or not, for the caller to take or let go.
+bool writeProgramBinary(ShaderState& state, const char* vertexText, const char* fragmentText,
+                        const char* path, ScopedProgram* build);
 
 }  // namespace
 
@@ -151,11 +230,11 @@ uint32_t programSourceChecksum(const char* vertexText, const char* fragmentText)
                                                  static_cast<z_off_t>(fragmentLength)));
 }
 
-uint32_t programBinaryChecksum(uint32_t format, uint32_t length, const void* binary) {
-    const uint32_t words[2] = {format, length};
+uint32_t programBinaryChecksum(const ProgramBinaryHeader& header, const void* binary) {
+    const uint32_t words[4] = {header.version, header.checksum, header.format, header.length};
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, reinterpret_cast<const Bytef*>(words), sizeof words);
-    if (length > 0) crc = crc32(crc, static_cast<const Bytef*>(binary), length);
+    if (header.length > 0) crc = crc32(crc, static_cast<const Bytef*>(binary), header.length);
     return static_cast<uint32_t>(crc);
 }
 
@@ -197,13 +276,25 @@ GLuint ShaderState::buildFromCache(const char* vertexText, const char* fragmentT
     *announceSourceBuild = false;
     if (!programBinariesUsable()) return 0;
     if (!file_exists(binaryPath)) {
-        // A write that failed half-way must not be taken for a cache at the next start.
-        if (!retrieveProgramBinary(vertexText, fragmentText, binaryPath) &&
-            file_exists(binaryPath)) {
-            removeProgramBinaryFile(binaryPath);
+        ScopedProgram build;
+        if (!writeProgramBinary(*this, vertexText, fragmentText, binaryPath, &build)) {
+            // Whatever another writer left at the path in the meantime is not ours to trust.
+            if (file_exists(binaryPath)) removeProgramBinaryFile(binaryPath);
+            // The texts are compiled and linked already: a file that could not be written (a
+            // full disk, a read-only folder, a driver without binaries) costs no second compile.
+            // The program is a source build then, with its shaders.
+            if (build.linked) {
+                vertexShader = build.vertexShader;
+                fragmentShader = build.fragmentShader;
+                const GLuint result = build.program;
+                build.program = build.vertexShader = build.fragmentShader = 0;
+                return result;
+            }
+            // There is no file to load: the source build follows, saying so unless the driver's
+            // lack of binaries is why.
+            *announceSourceBuild = programBinariesUsable();
+            return 0;
         }
-        // The write found that the driver cannot give binaries: there is no file to try.
-        if (!programBinariesUsable()) return 0;
     }
     *announceSourceBuild = true;
     const GLuint result = loadProgramBinary(vertexText, fragmentText, binaryPath);
@@ -222,49 +313,56 @@ bool ShaderState::file_exists(const char* path) {
 
 bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* fragmentText,
                                         const char* path) {
+    ScopedProgram build;
+    return writeProgramBinary(*this, vertexText, fragmentText, path, &build);
+}
+
+namespace {
+
+bool writeProgramBinary(ShaderState& state, const char* vertexText, const char* fragmentText,
+                        const char* path, ScopedProgram* build) {
     const uint32_t checksum = programSourceChecksum(vertexText, fragmentText);
     const ProgramBinaryEntryPoints& entryPoints = programBinaryEntryPoints();
     if (entryPoints.getProgramBinary == nullptr) return false;
     // Checked before compiling anything: the rename could not put the file there.
     if (!mayReplace(path)) {
-        loge_impl(kTag, "retrieveProgramBinary fopen failed");
+        loge_impl(kTag, "retrieveProgramBinary fopen failed %s: not a regular file", path);
         return false;
     }
 
-    // Objects of our own: the state's program and shaders are not touched here.
-    ScopedProgram build;
-    build.vertexShader = loadShader(GL_VERTEX_SHADER, vertexText);
-    build.fragmentShader = loadShader(GL_FRAGMENT_SHADER, fragmentText);
-    if (build.vertexShader == 0 || build.fragmentShader == 0) {
+    build->vertexShader = state.loadShader(GL_VERTEX_SHADER, vertexText);
+    build->fragmentShader = state.loadShader(GL_FRAGMENT_SHADER, fragmentText);
+    if (build->vertexShader == 0 || build->fragmentShader == 0) {
         loge_impl(kTag, "retrieveProgramBinary failed %s", path);
         return false;
     }
-    build.program = glCreateProgram();
-    if (build.program == 0) {
+    build->program = glCreateProgram();
+    if (build->program == 0) {
         loge_impl(kTag, "retrieveProgramBinary failed %s", path);
         return false;
     }
-    glAttachShader(build.program, build.vertexShader);
-    glAttachShader(build.program, build.fragmentShader);
-    glLinkProgram(build.program);
+    glAttachShader(build->program, build->vertexShader);
+    glAttachShader(build->program, build->fragmentShader);
+    glLinkProgram(build->program);
     GLint linked = GL_FALSE;
-    glGetProgramiv(build.program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(build->program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         GLint logLength = 0;
-        glGetProgramiv(build.program, GL_INFO_LOG_LENGTH, &logLength);
+        glGetProgramiv(build->program, GL_INFO_LOG_LENGTH, &logLength);
         if (logLength > 0) {
             std::unique_ptr<char[]> log(new (std::nothrow) char[logLength]);
             if (log) {
-                glGetProgramInfoLog(build.program, logLength, nullptr, log.get());
+                glGetProgramInfoLog(build->program, logLength, nullptr, log.get());
                 loge_impl(kTag, "Could not link program:\n%s\n", log.get());
             }
         }
         loge_impl(kTag, "retrieveProgramBinary failed %s", path);
         return false;
     }
+    build->linked = true;
 
     GLint length = 0;
-    glGetProgramiv(build.program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+    glGetProgramiv(build->program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
     if (length <= 0) {
         // A linked program without a binary: the driver's doing, the same for every program.
         noteProgramBinariesUnavailable("a binary length of 0");
@@ -277,7 +375,7 @@ bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* frag
     }
     GLenum format = 0;
     GLsizei written = 0;
-    entryPoints.getProgramBinary(build.program, length, &written, &format, binary.get());
+    entryPoints.getProgramBinary(build->program, length, &written, &format, binary.get());
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR || written <= 0 || written > length) {
         char why[64];
@@ -289,9 +387,11 @@ bool ShaderState::retrieveProgramBinary(const char* vertexText, const char* frag
 
     ProgramBinaryHeader header = {kProgramBinaryVersion, checksum, format,
                                   static_cast<uint32_t>(written), 0};
-    header.binaryChecksum = programBinaryChecksum(header.format, header.length, binary.get());
+    header.binaryChecksum = programBinaryChecksum(header, binary.get());
     return writeFileAtomically(path, header, binary.get());
 }
+
+}  // namespace
 
 GLuint ShaderState::loadProgramBinary(const char* vertexText, const char* fragmentText,
                                       const char* path) {
@@ -333,9 +433,9 @@ GLuint ShaderState::loadProgramBinary(const char* vertexText, const char* fragme
         loge_impl(kTag, "loadBinaryProgram, reading error");
         return 0;
     }
-    // Another program's binary (or altered bytes) under a header that matches these sources.
-    if (programBinaryChecksum(header.format, header.length, binary.get()) !=
-        header.binaryChecksum) {
+    // Another program's binary (or altered bytes, or words taken from another file) under a
+    // header that matches these sources.
+    if (programBinaryChecksum(header, binary.get()) != header.binaryChecksum) {
         loge_impl(kTag, "shader mismatch");
         return 0;
     }

@@ -5,17 +5,24 @@
 // (GALLIUM_DRIVER=softpipe) the tests that need a working cache skip, and DriverWithoutBinaries
 // shows the quiet path:
 //  - the first build writes the file (header checked against zlib's Adler-32 of the two texts,
-//    the driver's format, the length, CRC-32 of the binary, mode 0660) and loads the program from
-//    it; a second build loads it and compiles nothing, and the loaded program draws;
+//    the driver's format, the length, CRC-32 of those words and the binary, mode 0660) and loads
+//    the program from it; a second build loads it and compiles nothing, and the loaded program
+//    draws;
 //  - one changed character: "shader mismatch", the file deleted, a source build, a new file
 //    with the next build;
 //  - a 0-byte file counts as absent; damaged files (short header, truncated body, a length past
-//    the end, a file of the old layout, another program's binary under a valid header, altered
-//    binary bytes, a format the driver refuses, a binary that does not link) are deleted and
-//    rebuilt, and the program draws its own colour;
+//    the end, files of the two older layouts, another program's binary under a valid header, a
+//    file spliced from the words of two valid ones, altered binary bytes, a format the driver
+//    refuses, a binary that does not link) are deleted and rebuilt, and the program draws its
+//    own colour;
 //  - what is not a regular file at the cache path (a FIFO, a folder) is never opened, blocked on
 //    or deleted; a link is replaced, never written through; a new file replaces the old one by
 //    rename, so whoever holds the old one never sees a partial write;
+//  - a write that fails (a full or read-only file system, a file-size limit) leaves one line
+//    with the system's reason, no file and no second compile: the program linked for the file
+//    is the build's;
+//  - temporaries a killed writer left are removed by the next write into the folder once they
+//    are old, and nothing else is;
 //  - a driver without binaries is found once per process: one informational line, no other
 //    line, no file touched, programs compiled from source;
 //  - faulty sources report every driver log in build order, twice with the cache; the link
@@ -23,12 +30,19 @@
 //  - a path beyond 1023 characters is cut and the cut path is where the file goes.
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,8 +66,23 @@ using testsupport::LogLine;
 namespace fs = std::filesystem;
 
 namespace {
+// Compiles made by the library, counted on their way to the driver: this executable's
+// glCompileShader comes before libGLESv2's for the library's calls (as with the call recorder),
+// counts, and calls the driver's own.
+std::atomic<int> sCompiles{0};
+}  // namespace
+
+extern "C" GL_APICALL void GL_APIENTRY glCompileShader(GLuint shader) {
+    using Compile = void (*)(GLuint);
+    static const Compile driver = reinterpret_cast<Compile>(dlsym(RTLD_NEXT, "glCompileShader"));
+    ++sCompiles;
+    driver(shader);
+}
+
+namespace {
 
 constexpr int kError = LogCapture::kError;
+constexpr uint32_t kVersion = 3;
 
 struct Header {
     uint32_t version, checksum, format, length, binaryChecksum;
@@ -77,10 +106,11 @@ uint32_t adlerOfConcatenation(const std::string& vertex, const std::string& frag
                                          static_cast<uInt>(both.size())));
 }
 
-// CRC-32 of the format and length words and the bytes after the header, as the file stores it.
+// CRC-32 of the version, source checksum, format and length words and the bytes after the
+// header, as the file stores it.
 uint32_t crcOfBinary(const std::vector<char>& file) {
     const Header h = readHeader(file);
-    const uint32_t words[2] = {h.format, h.length};
+    const uint32_t words[4] = {h.version, h.checksum, h.format, h.length};
     std::vector<char> covered(reinterpret_cast<const char*>(words),
                               reinterpret_cast<const char*>(words) + sizeof words);
     covered.insert(covered.end(), file.begin() + sizeof(Header), file.end());
@@ -229,7 +259,7 @@ TEST_F(ProgramBinaryCacheGLTest, FirstBuildWritesTheFileAndLoadsFromIt) {
     const std::vector<char> bytes = readFile(path);
     ASSERT_GT(bytes.size(), sizeof(Header));
     const Header h = readHeader(bytes);
-    EXPECT_EQ(h.version, 2u);
+    EXPECT_EQ(h.version, kVersion);
     EXPECT_EQ(h.checksum, adlerOfConcatenation(vertex, fragment));
     GLint formatCount = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formatCount);
@@ -382,11 +412,35 @@ const DamageCase kDamage[] = {
          writeHeader(f, h);
      },
      {{kError, "ShaderState", "shader mismatch"}}},
+    {"FileOfTheVersion2Layout",
+     [](std::vector<char>* f, const std::vector<char>&) {
+         // Version 2's checksum covered format, length and binary only.
+         Header h = readHeader(*f);
+         h.version = 2;
+         const uint32_t words[2] = {h.format, h.length};
+         uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(words), 8);
+         h.binaryChecksum = static_cast<uint32_t>(
+             crc32(crc, reinterpret_cast<const Bytef*>(f->data() + sizeof h), h.length));
+         writeHeader(f, h);
+     },
+     {{kError, "ShaderState", "shader mismatch"}}},
     {"OtherProgramsBinaryUnderAValidHeader",
      [](std::vector<char>* f, const std::vector<char>& other) {
          Header h = readHeader(*f);
          h.length = readHeader(other).length;
          f->assign(other.begin(), other.end());
+         writeHeader(f, h);
+     },
+     {{kError, "ShaderState", "shader mismatch"}}},
+    // The version and source words of this program's file in front of the other program's
+    // format, length, checksum and binary: every word is one a valid file holds.
+    {"SplicedFromTwoValidFiles",
+     [](std::vector<char>* f, const std::vector<char>& other) {
+         const Header mine = readHeader(*f);
+         f->assign(other.begin(), other.end());
+         Header h = readHeader(*f);
+         h.version = mine.version;
+         h.checksum = mine.checksum;
          writeHeader(f, h);
      },
      {{kError, "ShaderState", "shader mismatch"}}},
@@ -427,9 +481,10 @@ TEST_P(DamagedCacheFile, IsDeletedAndTheProgramCompiledFromSource) {
     } else {
         // Nothing writes a cache here: files of the right shape stand in for them.
         file.assign(sizeof(Header) + 64, 'x');
-        writeHeader(&file, {2, adlerOfConcatenation(vertex, fragment), 0x875F, 64, 0});
+        writeHeader(&file, {kVersion, adlerOfConcatenation(vertex, fragment), 0x875F, 64, 0});
         other.assign(sizeof(Header) + 48, 'y');
-        writeHeader(&other, {2, adlerOfConcatenation(vertex, kOtherFragment), 0x875F, 48, 0});
+        writeHeader(&other,
+                    {kVersion, adlerOfConcatenation(vertex, kOtherFragment), 0x875F, 48, 0});
     }
     GetParam().damage(&file, other);
     writeFile(path, file);
@@ -451,7 +506,7 @@ TEST_P(DamagedCacheFile, IsDeletedAndTheProgramCompiledFromSource) {
     // ... and written again by the next build, which loads it.
     auto next = build();
     EXPECT_EQ(next->vertexShader, 0u);
-    EXPECT_EQ(readHeader(readFile(path)).version, 2u);
+    EXPECT_EQ(readHeader(readFile(path)).version, kVersion);
     drawn = drawnColour(*next);
     EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
 }
@@ -477,19 +532,16 @@ const char* const kAside = "aside";
 
 const EntryCase kEntries[] = {
     // Opening a FIFO for reading waits for a writer: it must not even be opened.
+    // Nothing is compiled for the file, and there is no file to load or delete.
     {"Fifo",
      [](const std::string& path, const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0660), 0); },
      fs::file_type::fifo,
-     {{kError, "ShaderState", "retrieveProgramBinary fopen failed"},
-      {kError, "ShaderState", "loadBinaryProgram, error opening: %PATH%"},
-      {kError, "ShaderState", "failed to load binary, delete file and compile as source"},
+     {{kError, "ShaderState", "retrieveProgramBinary fopen failed %PATH%: not a regular file"},
       {kError, "ShaderState", sourceBuildLine()}}},
     {"Folder",
      [](const std::string& path, const std::string&) { ASSERT_TRUE(fs::create_directory(path)); },
      fs::file_type::directory,
-     {{kError, "ShaderState", "retrieveProgramBinary fopen failed"},
-      {kError, "ShaderState", "loadBinaryProgram, error opening: %PATH%"},
-      {kError, "ShaderState", "failed to load binary, delete file and compile as source"},
+     {{kError, "ShaderState", "retrieveProgramBinary fopen failed %PATH%: not a regular file"},
       {kError, "ShaderState", sourceBuildLine()}}},
     // The link is only a name: it is replaced by the cache file, the FIFO it named is left.
     {"LinkToAFifo",
@@ -539,6 +591,171 @@ TEST_P(NotARegularFile, NeverBlocksAndIsNeitherReadNorDeleted) {
 
 INSTANTIATE_TEST_SUITE_P(, NotARegularFile, ::testing::ValuesIn(kEntries),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- writes that fail
+
+// A tmpfs of 64 KiB mounted on a new folder, unmounted when the test ends (lazily, so that
+// nothing left open keeps it). Mounting needs root (or CAP_SYS_ADMIN); without it the case
+// that needs one is skipped.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& at, unsigned long flags) : mAt(at) {
+        if (mkdir(at.c_str(), 0700) != 0) {
+            mError = errno;
+            return;
+        }
+        mMounted = mount("tmpfs", at.c_str(), "tmpfs", flags, "size=64k,mode=0700") == 0;
+        if (!mMounted) mError = errno;
+    }
+    ~SmallFileSystem() {
+        if (mMounted) umount2(mAt.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mMounted; }
+    std::string why() const { return std::string("cannot mount a tmpfs: ") + strerror(mError); }
+
+    // Fills it with one file until the system says it is full; true when it did.
+    bool fill() const {
+        const int fd = open((mAt + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0) return false;
+        const std::vector<char> block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        const bool full = errno == ENOSPC;
+        close(fd);
+        return full;
+    }
+
+private:
+    std::string mAt;
+    bool mMounted = false;
+    int mError = 0;
+};
+
+// RLIMIT_FSIZE of this process lowered while it lives: a write past the limit fails with EFBIG
+// (SIGXFSZ, which would end the process, ignored meanwhile). Works without root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = mOld;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        signal(SIGXFSZ, mOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = SIG_DFL;
+};
+
+enum class Obstacle { FullFileSystem, ReadOnlyFileSystem, FileSizeLimit };
+
+struct WriteFailureCase {
+    const char* name;
+    Obstacle obstacle;
+    const char* step;  // of the line: the temporary's creation ("fopen") or its writing
+    int error;         // whose text the line ends with
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedWrite : public ProgramBinaryCacheGLTest,
+                    public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(FailedWrite, LeavesOneLineNoFileAndNoSecondCompile) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
+    const WriteFailureCase& c = GetParam();
+    const std::string folder = dir.file("cache");
+    std::unique_ptr<SmallFileSystem> disk;
+    if (c.obstacle == Obstacle::FileSizeLimit) {
+        ASSERT_TRUE(fs::create_directory(folder));
+    } else {
+        const bool readOnly = c.obstacle == Obstacle::ReadOnlyFileSystem;
+        disk = std::make_unique<SmallFileSystem>(folder, readOnly ? MS_RDONLY : 0);
+        if (!disk->mounted()) {
+            GTEST_SKIP() << disk->why();
+        }
+        if (!readOnly) {
+            ASSERT_TRUE(disk->fill());
+        }
+    }
+    const std::string at = folder + "/solid.bin";
+    const std::set<std::string> entriesBefore = folderEntries(folder);
+    log.clear();
+
+    const int compilesBefore = sCompiles;
+    std::unique_ptr<ShaderState> state;
+    {
+        // Room for the header, not for the binary.
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.obstacle == Obstacle::FileSizeLimit) limit = std::make_unique<FileSizeLimit>(64);
+        state = build(vertex, fragment, at);
+    }
+    const int compiles = sCompiles - compilesBefore;
+    // One compile of each stage either way: the program linked for the file is the build's.
+    EXPECT_EQ(compiles, 2);
+    const Rgba drawn = drawnColour(*state);
+    EXPECT_TRUE(near(drawn, kSolidColour)) << describe(drawn);
+    if (!cache) return expectUncachedBuild(*state);
+    EXPECT_EQ(log.lines(),
+              (std::vector<LogLine>{{kError, "ShaderState",
+                                     std::string("retrieveProgramBinary ") + c.step + " failed " +
+                                         at + ": " + strerror(c.error)}}));
+    // Neither the file nor a temporary is left.
+    EXPECT_EQ(folderEntries(folder), entriesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FailedWrite,
+    ::testing::Values(
+        WriteFailureCase{"FullFileSystem", Obstacle::FullFileSystem, "fwrite", ENOSPC},
+        WriteFailureCase{"ReadOnlyFileSystem", Obstacle::ReadOnlyFileSystem, "fopen", EROFS},
+        WriteFailureCase{"FileSizeLimit", Obstacle::FileSizeLimit, "fwrite", EFBIG}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramBinaryCacheGLTest, WriteRemovesOldTemporariesOfKilledWritersAndNothingElse) {
+    SKIP_WHEN_THE_DRIVER_GIVES_NO_BINARIES();
+    const struct {
+        const char* name;
+        bool isFolder;
+        long ageSeconds;
+        bool stale;
+    } kEntries[] = {
+        {".program-binary-Ab3xYz", false, 60 * 60, true},      // its writer was killed an hour ago
+        {".program-binary-Fresh1", false, 0, false},           // a writer at work now
+        {".program-binary-Nine9m", false, 9 * 60, false},      // younger than ten minutes
+        {".program-binary-Dir000", true, 60 * 60, false},      // not a file mkostemp made
+        {".program-binary-notes.txt", false, 60 * 60, false},  // not of the template's shape
+    };
+    const time_t now = time(nullptr);
+    for (const auto& e : kEntries) {
+        const std::string at = dir.file(e.name);
+        if (e.isFolder) {
+            ASSERT_TRUE(fs::create_directory(at));
+        } else {
+            writeFile(at, {'t'});
+        }
+        const timespec times[2] = {{now - e.ageSeconds, 0}, {now - e.ageSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, at.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << e.name;
+    }
+
+    auto state = build();
+    EXPECT_EQ(fileExists(path), cache);
+    // Without the cache the folder is never written, so nothing is removed either.
+    for (const auto& e : kEntries) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir.file(e.name))), !(e.stale && cache)) << e.name;
+    }
+}
 
 // ---------------------------------------------------------------- a driver without binaries
 
