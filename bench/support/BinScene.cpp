@@ -107,8 +107,8 @@ BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, uns
     // list or with the shuffled one.
     mSorted = mShuffled;
     std::stable_sort(mSorted.begin(), mSorted.end(), [](Shape3D* a, Shape3D* b) {
-        return reinterpret_cast<uintptr_t>(a->getState(STATE_SHADER, 0)) <
-               reinterpret_cast<uintptr_t>(b->getState(STATE_SHADER, 0));
+        return static_cast<ShaderState*>(a->getState(STATE_SHADER, 0))->creationSequence() <
+               static_cast<ShaderState*>(b->getState(STATE_SHADER, 0))->creationSequence();
     });
 
     for (Shape3D* shape : mSorted) {

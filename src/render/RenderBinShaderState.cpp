@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "render/RenderBinEntries.h"
+#include "render/SequencedState.h"
 #include "render/Shape3D.h"
-
-int sShaderPass = 0;
 
 namespace {
 
-// The shader state's identity as the sort key; no state sorts first. The full address is
-// compared: cut to 32 bits on a 64-bit process, two states could share a key and interleave.
-uintptr_t shaderKey(const Shape3D* shape) {
-    return reinterpret_cast<uintptr_t>(shape->getState(STATE_SHADER, sShaderPass));
+// The sort key of a shape in a bin of that pass; no state sorts first. Unique per state like its
+// address, but the same in every build of one scene.
+uint64_t shaderKey(const Shape3D* shape, int pass) {
+    const State* shader = shape->getState(STATE_SHADER, pass);
+    return shader != nullptr ? static_cast<const SequencedState*>(shader)->creationSequence() : 0;
 }
 
 // How many shapes ahead the loops ask for the state array of the shape they will reach (and
@@ -45,23 +45,18 @@ void mergeRuns(const RBSSShapeHolder* in, size_t lo, size_t mid, size_t hi, RBSS
 
 }  // namespace
 
-bool ShaderSort(const RBSSShapeHolder& a, const RBSSShapeHolder& b) {
-    return shaderKey(a.shape) < shaderKey(b.shape);
-}
-
 void RenderBinShaderState::removeShape3D(Shape3D* shape) {
     removeFirstEntry(mShapes, shape);
 }
 
 void RenderBinShaderState::orderByShaderState() {
-    sShaderPass = mPass;
     const uint64_t edits = Shape3D::stateTableEdits();
     if (!mKeysStale && edits == mKeysReadAtEdit) return;
     const size_t n = mShapes.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kPrefetchAhead < n) __builtin_prefetch(mShapes[i + 2 * kPrefetchAhead].shape);
         if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(mPass);
-        mShapes[i].key = shaderKey(mShapes[i].shape);
+        mShapes[i].key = shaderKey(mShapes[i].shape, mPass);
     }
     sortByKey();
     mKeysStale = false;

@@ -1,6 +1,8 @@
 // Draws the visible shapes grouped by shader state, so that consecutive draws share one
 // ShaderState and the render manager switches programs as seldom as possible. The grouping
-// follows the shader states of the pass the bin was created for, whatever pass it draws.
+// follows the shader states of the pass the bin was created for, whatever pass it draws; the
+// groups come in the order their shader states were created (SequencedState), so a scene built
+// the same way draws in the same order in every process.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +13,10 @@
 struct RBSSShapeHolder {
     Shape3D* shape;
     bool visible;
-    // The shape's shader state for the bin's pass as an integer, read again only after the
-    // list or some shape's state table changed: the sort compares these instead of walking
-    // every shape's state table on each comparison.
-    uintptr_t key;
+    // The creation sequence of the shape's shader state for the bin's pass (0 without one), read
+    // again only after the list or some shape's state table changed: the sort compares these
+    // instead of walking every shape's state table on each comparison.
+    uint64_t key;
 };
 
 class RenderBinShaderState : public RenderBin {
@@ -49,7 +51,3 @@ private:
     uint64_t mKeysReadAtEdit = 0;
     int mRenderedShapeCount = 0;
 };
-
-// The pass whose shader states the comparator reads; set by each bin right before it sorts.
-extern int sShaderPass;
-bool ShaderSort(const RBSSShapeHolder& a, const RBSSShapeHolder& b);

@@ -22,7 +22,7 @@
 
 #include "math/Vector.h"
 #include "platform/GlContextLink.h"
-#include "render/State.h"
+#include "render/SequencedState.h"
 #include "shading/ShaderLibrary.h"
 #include "shading/ShaderType.h"
 
@@ -100,7 +100,7 @@ struct CustomUniform {
     bool disabled = false;
 };
 
-class ShaderState : public State {
+class ShaderState : public SequencedState {
 public:
     static constexpr int kMaxLights = ProgramLocations::kMaxLights;
     static constexpr size_t kBinaryPathSize = 1024;  // 1023 characters and the terminator

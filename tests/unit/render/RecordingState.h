@@ -1,12 +1,13 @@
-// A state that records its preDraw/postDraw calls into a shared journal, to show call orders.
+// A state that records its preDraw/postDraw calls into a shared journal, to show call orders. It
+// is numbered like a shader state, so that it may stand in one's slot in a shader-state bin.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "render/State.h"
+#include "render/SequencedState.h"
 
-class RecordingState : public State {
+class RecordingState : public SequencedState {
 public:
     RecordingState(std::string name, std::vector<std::string>* journal)
         : mName(std::move(name)), mJournal(journal) {}

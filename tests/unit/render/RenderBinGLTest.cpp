@@ -77,10 +77,8 @@ TEST_F(RenderBinGLTest, ShaderStateBinGroupsByTheCreationPass) {
     }
     b->draw(1, &camera);
     EXPECT_EQ(b->getRenderedShapeCount(), 4);
-    const bool aFirst = &shaderA < &shaderB;
-    const std::vector<std::string> expected =
-        aFirst ? std::vector<std::string>{"s1.draw1", "s3.draw1", "s2.draw1", "s4.draw1"}
-               : std::vector<std::string>{"s2.draw1", "s4.draw1", "s1.draw1", "s3.draw1"};
+    // A was made before B.
+    const std::vector<std::string> expected = {"s1.draw1", "s3.draw1", "s2.draw1", "s4.draw1"};
     EXPECT_EQ(draws(), expected);
     // The same order on the next frame.
     journal.clear();
@@ -205,8 +203,8 @@ TEST_F(RenderBinGLTest, DestroyedShapeLeavesEveryBin) {
 }
 
 // Beyond a handful of shapes the bin sorts by merging runs; the order must still be exactly the
-// stable one: by shader state, equal states in the order the list had after the previous
-// frame, with every shape's state read afresh at each draw.
+// stable one: by the shader states' creation, equal states in the order the list had after the
+// previous frame, with every shape's state read afresh at each draw.
 TEST_F(RenderBinGLTest, ShaderStateBinKeepsTheStableOrderAcrossFramesAndStateChanges) {
     const struct {
         const char* name;
@@ -239,8 +237,10 @@ TEST_F(RenderBinGLTest, ShaderStateBinKeepsTheStableOrderAcrossFramesAndStateCha
 
         auto expectStableOrder = [&](const char* frame) {
             std::stable_sort(list.begin(), list.end(), [](Shape3D* x, Shape3D* y) {
-                return reinterpret_cast<uintptr_t>(x->getState(STATE_SHADER, 0)) <
-                       reinterpret_cast<uintptr_t>(y->getState(STATE_SHADER, 0));
+                return static_cast<RecordingState*>(x->getState(STATE_SHADER, 0))
+                           ->creationSequence() <
+                       static_cast<RecordingState*>(y->getState(STATE_SHADER, 0))
+                           ->creationSequence();
             });
             std::vector<std::string> expected;
             for (Shape3D* s : list) expected.push_back(names[s] + ".draw0");
