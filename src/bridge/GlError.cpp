@@ -6,11 +6,12 @@
 
 #include "bridge/Log.h"
 
-JavaVM* _jvm = nullptr;
-bool mEnableProfiler = false;
-// A static array rather than a heap block: it exists from load to unload and can never be
-// missing, so the "Unknown GL Error" fallback is not needed.
-char sErrorMsgBuf[50];
+std::atomic<JavaVM*> _jvm{nullptr};
+std::atomic<bool> mEnableProfiler{false};
+// An array per thread rather than a heap block: it can never be missing, so the "Unknown GL
+// Error" fallback is not needed, and two GL threads naming errors at once do not write over
+// each other's message.
+thread_local char sErrorMsgBuf[50];
 
 namespace {
 
@@ -38,13 +39,17 @@ const char* readAndLogGlError(const char* label) {
 }  // namespace
 
 void recordJavaVm(JNIEnv* env, bool enableProfiler) {
-    env->GetJavaVM(&_jvm);
-    mEnableProfiler = enableProfiler;
+    JavaVM* vm = nullptr;
+    env->GetJavaVM(&vm);
+    _jvm.store(vm);
+    mEnableProfiler.store(enableProfiler, std::memory_order_relaxed);
 }
 
 void glErrorCheck(const char* label) {
     const char* name = readAndLogGlError(label);
-    if (name != nullptr && !mEnableProfiler) throwGLException(label, name);
+    if (name != nullptr && !mEnableProfiler.load(std::memory_order_relaxed)) {
+        throwGLException(label, name);
+    }
 }
 
 int glErrorCheck(const char* label, bool throwOnError) {
@@ -57,9 +62,10 @@ int glErrorCheck(const char* label, bool throwOnError) {
 void throwGLException(const char* label, const char* errorName) {
     // Before any render manager recorded the VM there is nobody to throw to: the error is
     // already in the log, which is all that can be done.
-    if (_jvm == nullptr) return;
+    JavaVM* vm = _jvm.load();
+    if (vm == nullptr) return;
     JNIEnv* env = nullptr;
-    if (_jvm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return;
+    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return;
     env->ExceptionDescribe();
     env->ExceptionClear();
     jclass exceptionClass = env->FindClass("com/veltrano/lumenx/GLException");

@@ -5,10 +5,14 @@
 
 #include <jni.h>
 
-// Process-wide values, written on the GL thread when a render manager is constructed.
-extern JavaVM* _jvm;
-extern bool mEnableProfiler;
-extern char sErrorMsgBuf[50];
+#include <atomic>
+
+// Process-wide values, written when a render manager is constructed (on any view's thread: the
+// VM is one per process, and the last render manager's profiling flag holds for all).
+extern std::atomic<JavaVM*> _jvm;
+extern std::atomic<bool> mEnableProfiler;
+// Per thread: the name of an unnamed GL error.
+extern thread_local char sErrorMsgBuf[50];
 
 // Records the VM that exceptions are thrown into and whether GL errors are only logged.
 void recordJavaVm(JNIEnv* env, bool enableProfiler);

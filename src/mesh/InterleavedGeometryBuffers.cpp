@@ -82,6 +82,8 @@ InterleavedGeometryBuffers::InterleavedGeometryBuffers()
     : VertexBufferGeometry(kDefaultFloatsPerVertex, "InterleavedGeometryBuffers.setLive()") {}
 
 InterleavedGeometryBuffers::~InterleavedGeometryBuffers() {
+    deleteIndexBuffers();
+    releaseNames();
     std::free(mIndexCounts);
     std::free(mIndexData);
 }
@@ -332,7 +334,9 @@ void InterleavedGeometryBuffers::matchIndexBuffers() {
 }
 
 void InterleavedGeometryBuffers::deleteIndexBuffers() {
-    if (mIndexBufferCount > 0) glDeleteBuffers(mIndexBufferCount, mIndexBuffers.get());
+    if (mIndexBufferCount > 0) {
+        contextLink().deleteNames(GlNameKind::Buffer, mIndexBuffers.get(), mIndexBufferCount);
+    }
     mIndexBuffers.reset();
     mIndexBufferCount = 0;
 }

@@ -51,7 +51,7 @@ NinePatch::NinePatch(float borderWidth, float borderHeight, float width, float h
 }
 
 NinePatch::~NinePatch() {
-    if (mVbo != 0) glDeleteBuffers(1, &mVbo);
+    releaseNames();
 }
 
 // ---------------------------------------------------------------- generation

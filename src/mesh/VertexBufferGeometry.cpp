@@ -2,6 +2,7 @@
 
 #include "bridge/GlError.h"
 #include "geometry/spatial/Extents.h"
+#include "render/RenderManager.h"
 
 VertexBufferGeometry::VertexBufferGeometry(int floatsPerVertex, const char* liveCheckLabel)
     : mFloatsPerVertex(floatsPerVertex),
@@ -9,11 +10,23 @@ VertexBufferGeometry::VertexBufferGeometry(int floatsPerVertex, const char* live
       mBound(vector3{0, 0, 0}, 0.0f),
       mLiveCheckLabel(liveCheckLabel) {}
 
+VertexBufferGeometry::~VertexBufferGeometry() {
+    releaseNames();
+}
+
+void VertexBufferGeometry::releaseNames() {
+    mContextLink.deleteNames(GlNameKind::Buffer, &mVbo, 1);
+    mVbo = 0;
+    mContextLink.leave();
+}
+
 void VertexBufferGeometry::setLive(bool live) {
     if (live == mLive) return;
     if (live) {
+        if (RenderManager::refusedWithoutContext(mLiveCheckLabel, "not made live")) return;
         mLive = true;
         mLostWithContext = false;
+        mContextLink.join();
         glGenBuffers(1, &mVbo);
         createExtraBuffers();
         glErrorCheck(mLiveCheckLabel);
@@ -21,9 +34,10 @@ void VertexBufferGeometry::setLive(bool live) {
         populateBuffer();
     } else {
         mLive = false;
-        glDeleteBuffers(1, &mVbo);
+        mContextLink.deleteNames(GlNameKind::Buffer, &mVbo, 1);
         mVbo = 0;
         deleteExtraBuffers();
+        mContextLink.leave();
     }
 }
 

@@ -6,7 +6,9 @@
 // only reads it. setLive(true) creates the vertex buffer, and through createExtraBuffers() what
 // the subclass keeps beside it, then uploads with populateBuffer(); setLive(false) deletes them.
 // After a context loss the names are forgotten without a GL call and the object is not live;
-// setLive(true) uploads again from the memory it still points at.
+// setLive(true) uploads again from the memory it still points at. Destroyed while live, it
+// releases its names (at once where its context is current, else on its GL thread's next
+// render-manager call).
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -19,10 +21,12 @@
 
 class VertexBufferGeometry : public GeometryBuffers {
 public:
+    ~VertexBufferGeometry() override;
     VertexBufferGeometry(const VertexBufferGeometry&) = delete;
     VertexBufferGeometry& operator=(const VertexBufferGeometry&) = delete;
 
     // A repeated state changes nothing: a second setLive(true) would orphan the first buffer.
+    // Neither does true without a current context (one log line).
     void setLive(bool live) override;
     // Copies the vertices (and what else the kind keeps in GL) into the buffers; nothing when
     // not live.
@@ -62,6 +66,11 @@ protected:
     // The bound of the positions, stepping through the vertices by mFloatsPerVertex.
     void recomputeBound();
     void dropTriangles();
+    // Deletes (or queues) the vertex buffer and leaves the context's list: what a destructor
+    // does first, after the names of its own.
+    void releaseNames();
+    // The link through which a subclass deletes the names it keeps beside the vertex buffer.
+    GlContextLink& contextLink() { return mContextLink; }
 
     GLuint mVbo = 0;
     bool mLive = false;

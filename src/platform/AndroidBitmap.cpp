@@ -1,5 +1,7 @@
 #include "platform/AndroidBitmap.h"
 
+#include "platform/WriteOnce.h"
+
 namespace platform {
 namespace {
 
@@ -26,12 +28,11 @@ struct CreateBitmap {
     jmethodID create = nullptr;
 };
 
-CreateBitmap sCreateBitmap;
+WriteOnce<CreateBitmap> sCreateBitmap;
 
-const CreateBitmap* createBitmapMethod(JNIEnv* env) {
-    if (sCreateBitmap.create != nullptr) return &sCreateBitmap;
+bool lookUpCreateBitmap(JNIEnv* env, CreateBitmap& found) {
     jclass bitmap = env->FindClass("android/graphics/Bitmap");
-    if (bitmap == nullptr) return nullptr;
+    if (bitmap == nullptr) return false;
     jclass config = env->FindClass("android/graphics/Bitmap$Config");
     jmethodID create = nullptr;
     if (config != nullptr) {
@@ -40,15 +41,17 @@ const CreateBitmap* createBitmapMethod(JNIEnv* env) {
                                    "(IILandroid/graphics/Bitmap$Config;)Landroid/graphics/Bitmap;");
     }
     if (create != nullptr) {
-        CreateBitmap found;
         found.bitmap = static_cast<jclass>(env->NewGlobalRef(bitmap));
         found.config = static_cast<jclass>(env->NewGlobalRef(config));
         found.create = create;
-        sCreateBitmap = found;
     }
     env->DeleteLocalRef(bitmap);
     if (config != nullptr) env->DeleteLocalRef(config);
-    return create != nullptr ? &sCreateBitmap : nullptr;
+    return create != nullptr;
+}
+
+const CreateBitmap* createBitmapMethod(JNIEnv* env) {
+    return sCreateBitmap.get([env](CreateBitmap& found) { return lookUpCreateBitmap(env, found); });
 }
 
 }  // namespace
@@ -119,23 +122,21 @@ struct BitmapClass {
     jclass config = nullptr;
 };
 
-BitmapClass sBitmapClass;
+WriteOnce<BitmapClass> sBitmapClass;
 
 // Null with the JVM's exception pending when the stand-in is missing or lacks a member.
-const BitmapClass* bitmapClass(JNIEnv* env) {
-    if (sBitmapClass.bitmap != nullptr) return &sBitmapClass;
+bool lookUpBitmapClass(JNIEnv* env, BitmapClass& found) {
     jclass bitmap = env->FindClass("android/graphics/Bitmap");
-    if (bitmap == nullptr) return nullptr;
+    if (bitmap == nullptr) return false;
     jclass config = env->FindClass("android/graphics/Bitmap$Config");
     if (config == nullptr) {
         env->DeleteLocalRef(bitmap);
-        return nullptr;
+        return false;
     }
     // Each lookup runs only while none has failed: JNI takes no calls with an exception pending.
     auto field = [env, bitmap](const char* name, const char* signature) -> jfieldID {
         return env->ExceptionCheck() ? nullptr : env->GetFieldID(bitmap, name, signature);
     };
-    BitmapClass found;
     found.width = field("mWidth", "I");
     found.height = field("mHeight", "I");
     found.rowBytes = field("mRowBytes", "I");
@@ -150,11 +151,14 @@ const BitmapClass* bitmapClass(JNIEnv* env) {
     if (!env->ExceptionCheck()) {
         found.bitmap = static_cast<jclass>(env->NewGlobalRef(bitmap));
         found.config = static_cast<jclass>(env->NewGlobalRef(config));
-        sBitmapClass = found;
     }
     env->DeleteLocalRef(bitmap);
     env->DeleteLocalRef(config);
-    return sBitmapClass.bitmap != nullptr ? &sBitmapClass : nullptr;
+    return found.bitmap != nullptr;
+}
+
+const BitmapClass* bitmapClass(JNIEnv* env) {
+    return sBitmapClass.get([env](BitmapClass& found) { return lookUpBitmapClass(env, found); });
 }
 
 // A failed lookup leaves the JVM's exception pending, which is what JNI_EXCEPTION reports.

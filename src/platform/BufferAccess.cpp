@@ -1,5 +1,7 @@
 #include "platform/BufferAccess.h"
 
+#include "platform/WriteOnce.h"
+
 namespace platform {
 namespace {
 
@@ -13,13 +15,11 @@ struct NioAccess {
     jmethodID getBaseArrayOffset = nullptr;
 };
 
-NioAccess sNioAccess;
+WriteOnce<NioAccess> sNioAccess;
 
-const NioAccess* nioAccess(JNIEnv* env) {
-    if (sNioAccess.type != nullptr) return &sNioAccess;
+bool lookUpNioAccess(JNIEnv* env, NioAccess& found) {
     jclass type = env->FindClass("java/nio/NIOAccess");
-    if (type == nullptr) return nullptr;
-    NioAccess found;
+    if (type == nullptr) return false;
     found.getBasePointer = env->GetStaticMethodID(type, "getBasePointer", "(Ljava/nio/Buffer;)J");
     found.getBaseArray =
         env->GetStaticMethodID(type, "getBaseArray", "(Ljava/nio/Buffer;)Ljava/lang/Object;");
@@ -28,12 +28,15 @@ const NioAccess* nioAccess(JNIEnv* env) {
     if (found.getBasePointer == nullptr || found.getBaseArray == nullptr ||
         found.getBaseArrayOffset == nullptr) {
         env->DeleteLocalRef(type);
-        return nullptr;
+        return false;
     }
     found.type = static_cast<jclass>(env->NewGlobalRef(type));
     env->DeleteLocalRef(type);
-    sNioAccess = found;
-    return &sNioAccess;
+    return true;
+}
+
+const NioAccess* nioAccess(JNIEnv* env) {
+    return sNioAccess.get([env](NioAccess& found) { return lookUpNioAccess(env, found); });
 }
 
 }  // namespace
@@ -83,13 +86,11 @@ struct NioClasses {
     jclass elements[kElementClassCount] = {};
 };
 
-NioClasses sNio;
+WriteOnce<NioClasses> sNio;
 
-const NioClasses* nioClasses(JNIEnv* env) {
-    if (sNio.buffer != nullptr) return &sNio;
-    NioClasses found;
+bool lookUpNioClasses(JNIEnv* env, NioClasses& found) {
     jclass buffer = env->FindClass("java/nio/Buffer");
-    if (buffer == nullptr) return nullptr;
+    if (buffer == nullptr) return false;
     found.position = env->GetMethodID(buffer, "position", "()I");
     found.hasArray = env->GetMethodID(buffer, "hasArray", "()Z");
     found.array = env->GetMethodID(buffer, "array", "()Ljava/lang/Object;");
@@ -110,12 +111,15 @@ const NioClasses* nioClasses(JNIEnv* env) {
             if (element != nullptr) env->DeleteGlobalRef(element);
         }
         env->DeleteLocalRef(buffer);
-        return nullptr;
+        return false;
     }
     found.buffer = static_cast<jclass>(env->NewGlobalRef(buffer));
     env->DeleteLocalRef(buffer);
-    sNio = found;
-    return &sNio;
+    return true;
+}
+
+const NioClasses* nioClasses(JNIEnv* env) {
+    return sNio.get([env](NioClasses& found) { return lookUpNioClasses(env, found); });
 }
 
 int elementShift(JNIEnv* env, const NioClasses& nio, jobject buffer) {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -87,19 +88,27 @@ GLint maxImageSize() {
 
 }  // namespace
 
-// Every memory alive, reached by one link when the context is lost. The list sits here, not in
-// the object: only the loss walks it.
+// Every memory alive, reached at a loss of its context. The list sits here, not in the object:
+// only the loss walks it. Its own mutex: memories are made and destroyed on every view's GL
+// thread, and destroyed from any thread.
 struct TextureMemContextLoss {
+    static std::mutex& mutex() {
+        static std::mutex* sMutex = new std::mutex;
+        return *sMutex;
+    }
     static std::vector<TextureMem*>& live() {
-        static std::vector<TextureMem*> sLive;
-        return sLive;
+        static std::vector<TextureMem*>* sLive = new std::vector<TextureMem*>;
+        return *sLive;
     }
 
     // The image's source texture died with the context, and a new context may hand the same
     // EGLContext value out again, so the destructor must not take the names for its own. The
-    // image and the fence are EGL's, on the display, which outlives the context.
-    static void forget(void*) {
+    // image and the fence are EGL's, on the display, which outlives the context. Only the
+    // memories of the lost context (all of them for EGL_NO_CONTEXT) forget.
+    static void forget(EGLContext lost) {
+        std::lock_guard<std::mutex> lock(mutex());
         for (TextureMem* m : live()) {
+            if (lost != EGL_NO_CONTEXT && m->mContext != lost) continue;
             if (m->mFence != EGL_NO_SYNC_KHR) egl().destroySync(m->mDisplay, m->mFence);
             if (m->mImage != nullptr) egl().destroyImage(m->mDisplay, m->mImage);
             m->mFence = EGL_NO_SYNC_KHR;
@@ -111,21 +120,26 @@ struct TextureMemContextLoss {
     }
 };
 
-namespace {
-GlContextLink sTextureMemLink(nullptr, TextureMemContextLoss::forget);
-}  // namespace
-
 TextureMem::TextureMem(int width, int height, int format)
     : mWidth(width), mHeight(height), mFormat(format) {
-    TextureMemContextLoss::live().push_back(this);
-    if (create()) return;
-    // Whatever was made before the failure goes; the object stays, unusable.
-    if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
-    mImage = nullptr;
-    glDeleteFramebuffers(1, &mReadFramebuffer);
-    glDeleteTextures(1, &mTexture);
-    mReadFramebuffer = 0;
-    mTexture = 0;
+    GlContextGroup::setContextLossHook(TextureMemContextLoss::forget);
+    if (!create()) {
+        // Whatever was made before the failure goes; the object stays, unusable.
+        if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
+        mImage = nullptr;
+        glDeleteFramebuffers(1, &mReadFramebuffer);
+        glDeleteTextures(1, &mTexture);
+        mReadFramebuffer = 0;
+        mTexture = 0;
+    }
+    // Listed once made: a loss on another thread never sees a memory half built. A failed
+    // allocation leaves it unlisted; its names then go with their context.
+    std::lock_guard<std::mutex> lock(TextureMemContextLoss::mutex());
+    try {
+        TextureMemContextLoss::live().push_back(this);
+    } catch (const std::bad_alloc&) {
+        logError("out of memory listing the memory for context loss");
+    }
 }
 
 bool TextureMem::create() {
@@ -199,8 +213,11 @@ bool TextureMem::create() {
 }
 
 TextureMem::~TextureMem() {
-    std::vector<TextureMem*>& live = TextureMemContextLoss::live();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    {
+        std::lock_guard<std::mutex> lock(TextureMemContextLoss::mutex());
+        std::vector<TextureMem*>& live = TextureMemContextLoss::live();
+        live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    }
     if (mLockedBitmap != nullptr) {
         JNIEnv* env = nullptr;
         if (mVm != nullptr) mVm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
@@ -209,11 +226,9 @@ TextureMem::~TextureMem() {
     if (mFence != EGL_NO_SYNC_KHR) egl().destroySync(mDisplay, mFence);
     if (mImage != nullptr) egl().destroyImage(mDisplay, mImage);
     // The names belong to the context the memory was made in; in any other they would name
-    // someone else's objects. Without it they go with the context.
-    if (mContext != EGL_NO_CONTEXT && eglGetCurrentContext() == mContext) {
-        glDeleteFramebuffers(1, &mReadFramebuffer);
-        glDeleteTextures(1, &mTexture);
-    }
+    // someone else's objects. Elsewhere they wait for that context's GL thread.
+    GlContextGroup::deleteNamesOf(mContext, GlNameKind::Framebuffer, &mReadFramebuffer, 1);
+    GlContextGroup::deleteNamesOf(mContext, GlNameKind::Texture, &mTexture, 1);
 }
 
 bool TextureMem::refuseWhenInvalid(const char* operation) const {

@@ -19,13 +19,14 @@
 //
 // Construction needs a current EGL context and a size the driver accepts; otherwise the object
 // is unusable (isValid() false, getNativeBuffer() null) and every operation logs and does
-// nothing. Delete it on the GL thread with its context current: the destructor releases the
-// texture there and the EGL image and fence on the display. A bitmap handed out by lockBitmap is
+// nothing. The destructor releases the EGL image and fence on the display, and the texture
+// where its context is current; deleted on another thread, the texture waits for that context's
+// GL thread (GlContextGroup::deleteNamesOf). A bitmap handed out by lockBitmap is
 // recycled by unlockBitmap (or by the destructor, which does not write it back): it is a view of
 // the lock, and writes to it after the lock would reach nothing.
 //
 // The memory belongs to the context it was made in: after a loss of that context
-// (GlContextLink::contextLost) the memory forgets its names without a GL call, releases its EGL
+// (GlContextLink.h) the memory forgets its names without a GL call, releases its EGL
 // image and is unusable; make new memory in the new context. The list of memories for that is
 // kept beside the class, in TextureMem.cpp. A device build given -DNR_TEXTURE_MEM_LIBRARY links
 // the companion library libtexture_mem instead of that file.

@@ -7,6 +7,7 @@
 #include "bridge/Log.h"
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "math/Matrix3x3.h"
+#include "render/RenderManager.h"
 #include "render/RenderTarget.h"
 
 namespace {
@@ -97,6 +98,7 @@ void Camera::setLive(bool live, RenderManager* renderManager) {
         logWithoutTarget("setLive");
         return;
     }
+    if (renderManager != nullptr) renderManager->enterGlThreadCall("Camera");
     Node::setLive(live, renderManager);
     mLive = live;
     mRenderTarget->setLive(live);

@@ -1,5 +1,9 @@
 #include "render/Es2ActivityNativeRenderTarget.h"
 
+#include "render/RenderManager.h"
+
 void Es2ActivityNativeRenderTarget::preDraw() {
-    withdrawRenderStateAndClear("Es2ActivityNativeRenderTarget");
+    constexpr const char* kTag = "Es2ActivityNativeRenderTarget";
+    if (RenderManager::refusedWithoutContext(kTag, "frame not started")) return;
+    withdrawRenderStateAndClear(kTag);
 }

@@ -5,12 +5,23 @@
 #include "render/RenderBinParallaxTransparency.h"
 #include "render/RenderBinPickOnly.h"
 #include "render/RenderBinShaderState.h"
+#include "render/RenderManager.h"
 
 RenderBin* RenderBin::sFirstBin = nullptr;
 
 RenderBin::RenderBin(int pass) : mPass(pass), mNextBin(sFirstBin) {
     if (sFirstBin != nullptr) sFirstBin->mPreviousBin = this;
     sFirstBin = this;
+}
+
+void RenderBin::drawPass(int pass, Camera* camera) {
+    // Once per call, not per shape: without a context every GL call of the frame would be lost,
+    // and a shader built now would fail for good.
+    if (RenderManager::refusedWithoutContext("RenderBin", "nothing drawn")) return;
+    if (RenderManager* renderManager = camera->getRenderManager()) {
+        renderManager->enterGlThreadCall("RenderBin");
+    }
+    draw(pass, camera);
 }
 
 RenderBin::~RenderBin() {

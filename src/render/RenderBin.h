@@ -20,6 +20,9 @@ public:
     // Removes the first entry for the shape, keeping the order of the others.
     virtual void removeShape3D(Shape3D* shape) = 0;
     virtual void draw(int pass, Camera* camera) = 0;
+    // draw() as a frame calls it: nothing, after one log line, without a current GL context;
+    // the camera's render manager first runs what its GL thread has queued.
+    void drawPass(int pass, Camera* camera);
     virtual int getTotalShapeCount() = 0;
     virtual int getRenderedShapeCount() = 0;
 

@@ -35,7 +35,7 @@ JNIEXPORT void JNICALL RENDER_BIN_JNI(removeShape3DImpl)(JNIEnv*, jobject, jlong
 JNIEXPORT void JNICALL RENDER_BIN_JNI(drawImpl)(JNIEnv*, jobject, jlong handle, jint pass,
                                                 jlong camera) {
     if (refusedNullHandle(camera, "RenderBin", "drawImpl", "camera")) return;
-    fromHandle<RenderBin>(handle)->draw(pass, fromHandle<Camera>(camera));
+    fromHandle<RenderBin>(handle)->drawPass(pass, fromHandle<Camera>(camera));
 }
 
 JNIEXPORT jint JNICALL RENDER_BIN_JNI(getTotalShapeCountImpl)(JNIEnv*, jobject, jlong handle) {

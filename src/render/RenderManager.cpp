@@ -1,7 +1,9 @@
 #include "render/RenderManager.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -11,14 +13,17 @@
 
 namespace {
 
-int mVendorType = RenderManager::UNKNOWN;
-const char* mVendorString = nullptr;
+// Write-once for the process: the first render manager's init() examines the vendor, under the
+// mutex, so that two views starting at once do not both; later inits read the flag alone.
+std::atomic<int> mVendorType{RenderManager::UNKNOWN};
+std::atomic<bool> sVendorKnown{false};
+std::mutex sVendorMutex;
 
 const char* readGlVendor() {
     return reinterpret_cast<const char*>(glGetString(GL_VENDOR));
 }
 
-RenderManager::VendorStringSource sVendorStringSource = readGlVendor;
+std::atomic<RenderManager::VendorStringSource> sVendorStringSource{readGlVendor};
 
 // Every render manager, so that a dying state finds the slots that hold it.
 RenderManager* sFirstManager = nullptr;
@@ -76,29 +81,44 @@ void RenderManager::init() {
     // read below swallows that so no later check reports it.
     glEnable(0x0DE1 /* GL_TEXTURE_2D */);
     glGetError();
-    if (mVendorString == nullptr) detectVendor();
+    if (!sVendorKnown.load(std::memory_order_acquire)) detectVendor();
     for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
+    mGroup.attachCurrent();
+}
+
+void RenderManager::contextLost() {
+    mGroup.contextLost();
 }
 
 void RenderManager::forgetContext() {
     for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
 }
 
+bool RenderManager::refusedWithoutContext(const char* tag, const char* outcome) {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) return false;
+    loge_impl(tag, "no GL context is current on this thread: %s", outcome);
+    return true;
+}
+
 void RenderManager::detectVendor() {
-    mVendorString = sVendorStringSource();
-    if (mVendorString == nullptr) {
+    std::lock_guard<std::mutex> lock(sVendorMutex);
+    if (sVendorKnown.load(std::memory_order_relaxed)) return;
+    const char* vendor = sVendorStringSource.load()();
+    int type = UNKNOWN;
+    if (vendor == nullptr) {
         loge_impl("RenderManager", "Vendor string is null");
-        mVendorType = UNKNOWN;
-    } else if (strstr(mVendorString, "NVIDIA") != nullptr) {
-        mVendorType = NVIDIA;
-    } else if (strstr(mVendorString, "Imagination") != nullptr) {
-        mVendorType = IMAGINATION;
-    } else if (strstr(mVendorString, "Qualcomm") != nullptr) {
-        mVendorType = QUALCOMM;
+    } else if (strstr(vendor, "NVIDIA") != nullptr) {
+        type = NVIDIA;
+    } else if (strstr(vendor, "Imagination") != nullptr) {
+        type = IMAGINATION;
+    } else if (strstr(vendor, "Qualcomm") != nullptr) {
+        type = QUALCOMM;
     } else {
-        loge_impl("RenderManager", "Vendor type unknown %s", mVendorString);
-        mVendorType = UNKNOWN;
+        loge_impl("RenderManager", "Vendor type unknown %s", vendor);
     }
+    mVendorType.store(type, std::memory_order_relaxed);
+    // A null string is examined again at the next init, as before.
+    sVendorKnown.store(vendor != nullptr, std::memory_order_release);
 }
 
 void RenderManager::setStates(State** states, Shape3D*) {
@@ -130,14 +150,15 @@ void RenderManager::clearRenderState() {
 }
 
 int RenderManager::getVendorType() {
-    return mVendorType;
+    return mVendorType.load(std::memory_order_relaxed);
 }
 
 void RenderManager::setVendorStringSource(VendorStringSource source) {
-    sVendorStringSource = source != nullptr ? source : readGlVendor;
+    sVendorStringSource.store(source != nullptr ? source : readGlVendor);
 }
 
 void RenderManager::forgetVendor() {
-    mVendorString = nullptr;
-    mVendorType = UNKNOWN;
+    std::lock_guard<std::mutex> lock(sVendorMutex);
+    sVendorKnown.store(false, std::memory_order_release);
+    mVendorType.store(UNKNOWN, std::memory_order_relaxed);
 }

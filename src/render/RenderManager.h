@@ -2,6 +2,13 @@
 // culled, counter-clockwise fronts, depth test GL_LEQUAL, clear depth 1), records the GPU vendor
 // once per process, and tracks which state owns each slot so that a shape's states are applied
 // and withdrawn only when they change between consecutive draws. It does not own the states.
+//
+// It is also the view's share of the process: the objects made live with it (its
+// GlContextGroup), the GL deletes queued for its GL thread by destroys elsewhere, and that
+// thread, the one that last ran init(). Two views on two GL threads each have their own render
+// manager and reach nothing of the other's. Destroying it makes the objects made live with it
+// forget their names, as at a loss of its context: destroy it after them, or once its context
+// is gone.
 #pragma once
 
 #include <jni.h>
@@ -24,7 +31,15 @@ public:
     RenderManager& operator=(const RenderManager&) = delete;
 
     // Baseline GL state and vendor detection; empties every slot without calling any state.
+    // The calling thread becomes the GL thread, and its current context the render manager's.
     void init();
+    // What each call of the frame and of setLive on this render manager's objects does first:
+    // the debug thread check (NR_ASSERTS) and the GL deletes queued for this thread.
+    void enterGlThreadCall(const char* tag) {
+        mGroup.checkThread(tag);
+        mGroup.runPendingDeletes();
+    }
+    GlContextGroup& contextGroup() { return mGroup; }
     // Applies one pass of a shape's 10 states: per slot in ascending order, withdraws the old
     // state and applies the new one, only where the pointer changes.
     void setStates(State** states, Shape3D* shape);
@@ -46,15 +61,24 @@ public:
     static void setVendorStringSource(VendorStringSource source);
     static void forgetVendor();
 
-    // The context is gone: every slot is emptied without calling its state (the states forget
-    // their own GL objects). The vendor stays known.
+    // This render manager's context is gone: the objects made live with it forget their names
+    // and are not live, its queued deletes are dropped, its slots emptied. Other render
+    // managers' objects are left alone.
+    void contextLost();
+    // Every slot is emptied without calling its state (the states forget their own GL objects).
+    // The vendor stays known.
     void forgetContext();
+
+    // True, after one line under tag ("no GL context is current on this thread: " + outcome),
+    // when the calling thread has no current context: the call then changes nothing.
+    static bool refusedWithoutContext(const char* tag, const char* outcome);
 
 private:
     static void detectVendor();
 
     State** mCurrentStates;
-    GlContextLink::Of<RenderManager> mContextLink{this};
     RenderManager* mPreviousManager = nullptr;
     RenderManager* mNextManager = nullptr;
+    GlContextGroup mGroup{this,
+                          [](void* self) { static_cast<RenderManager*>(self)->forgetContext(); }};
 };

@@ -18,4 +18,9 @@ JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderMana
     fromHandle<RenderManager>(handle)->init();
 }
 
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_contextLostImpl(
+    JNIEnv*, jclass, jlong handle) {
+    fromHandle<RenderManager>(handle)->contextLost();
+}
+
 }  // extern "C"

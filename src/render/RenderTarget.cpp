@@ -97,6 +97,7 @@ void RenderTarget::withdrawRenderStateAndClear(const char* tag) {
     }
     RenderManager* renderManager = mCamera->getRenderManager();
     if (renderManager != nullptr) {
+        renderManager->enterGlThreadCall(tag);
         renderManager->clearRenderState();
     } else {
         // Clear all the same: a frame is drawn either way, and it had better start from the

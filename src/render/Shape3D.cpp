@@ -27,7 +27,7 @@ vector3 xyz(const vector4& v) {
 
 }  // namespace
 
-uint64_t Shape3D::sStateTableEdits = 0;
+std::atomic<uint64_t> Shape3D::sStateTableEdits{0};
 
 struct Shape3D::StateHold {
     StateHold(Shape3D* shape, State* held) : hold(shape, &Shape3D::stateLost), state(held) {}
@@ -72,7 +72,7 @@ bool Shape3D::stateLost(void* owner, Hold& lost) {
         *link = hold->next;
         delete hold;
         // The bins' order by states no longer holds.
-        ++sStateTableEdits;
+        sStateTableEdits.fetch_add(1, std::memory_order_relaxed);
         return shape->mLive;
     }
     return false;
@@ -155,7 +155,7 @@ void Shape3D::setStates(State** states, int pass) {
     }
     if (mStateTable[pass] != states) delete[] mStateTable[pass];
     mStateTable[pass] = states;
-    ++sStateTableEdits;
+    sStateTableEdits.fetch_add(1, std::memory_order_relaxed);
     syncStateHolds();
 }
 
@@ -170,7 +170,7 @@ void Shape3D::setState(State* state, int slot, int pass) {
     }
     State* const previous = mStateTable[pass][slot];
     mStateTable[pass][slot] = state;
-    ++sStateTableEdits;
+    sStateTableEdits.fetch_add(1, std::memory_order_relaxed);
     if (previous != state) syncStateHolds();
 }
 

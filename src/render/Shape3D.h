@@ -9,6 +9,7 @@
 // taken out here, and the shape then behaves as one that never had it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "bridge/Holders.h"
@@ -46,8 +47,8 @@ public:
     // How many times any shape's state table was edited through setStates or setState: a bin
     // that sorted by states at one count knows its order still holds at the same count. A
     // write into the array getStates hands out counts once setStates installs it, as the
-    // natives do.
-    static uint64_t stateTableEdits() { return sStateTableEdits; }
+    // natives do. Shared by every view's thread: an edit elsewhere only costs a bin one sort.
+    static uint64_t stateTableEdits() { return sStateTableEdits.load(std::memory_order_relaxed); }
 
     // Applies the pass's states through the render manager, then draws the geometry. A shape
     // whose geometry or shader state lost its GL objects with the context and has not been
@@ -111,7 +112,7 @@ public:
     }
 
 private:
-    static uint64_t sStateTableEdits;
+    static std::atomic<uint64_t> sStateTableEdits;
 
     struct StateHold;
     static bool geometryLost(void* shape, Hold& hold);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,9 +34,9 @@ constexpr const char kTemporaryPrefix[] = ".program-binary-";
 constexpr size_t kTemporaryPrefixLength = sizeof kTemporaryPrefix - 1;
 constexpr size_t kTemporaryNameLength = kTemporaryPrefixLength + 6;
 
-// What this process knows of the driver's program binaries; written on the GL thread only.
+// What this process knows of the driver's program binaries; every view's GL thread may ask.
 enum class BinarySupport { NotAsked, Offered, Unavailable };
-BinarySupport sBinarySupport = BinarySupport::NotAsked;
+std::atomic<BinarySupport> sBinarySupport{BinarySupport::NotAsked};
 
 uint32_t textChecksum(const char* text) {
     const uLong start = adler32(0L, Z_NULL, 0);
@@ -243,18 +244,23 @@ void removeProgramBinaryFile(const char* path) {
 }
 
 bool programBinariesUsable() {
-    if (sBinarySupport == BinarySupport::NotAsked) {
+    if (sBinarySupport.load() == BinarySupport::NotAsked) {
         GLint formats = 0;
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-        sBinarySupport = BinarySupport::Offered;
-        if (formats <= 0) noteProgramBinariesUnavailable("no binary formats");
+        if (formats <= 0) {
+            noteProgramBinariesUnavailable("no binary formats");
+        } else {
+            // Only from NotAsked: an Unavailable noted meanwhile on another thread stands.
+            BinarySupport expected = BinarySupport::NotAsked;
+            sBinarySupport.compare_exchange_strong(expected, BinarySupport::Offered);
+        }
     }
-    return sBinarySupport == BinarySupport::Offered;
+    return sBinarySupport.load() == BinarySupport::Offered;
 }
 
 void noteProgramBinariesUnavailable(const char* why) {
-    if (sBinarySupport == BinarySupport::Unavailable) return;
-    sBinarySupport = BinarySupport::Unavailable;
+    // One line for the process, whichever thread notices first.
+    if (sBinarySupport.exchange(BinarySupport::Unavailable) == BinarySupport::Unavailable) return;
     logi_impl(kTag,
               "program binaries not available from this driver (%s): shaders are "
               "compiled from source",

@@ -50,6 +50,7 @@ ShaderState::ShaderState(const char* vertexText, const char* fragmentText, long 
 
 ShaderState::~ShaderState() {
     deleteProgram();
+    mContextLink.leave();
     free(lastCompileError);
 }
 
@@ -58,14 +59,19 @@ ShaderState::~ShaderState() {
 void ShaderState::setLive(bool live, RenderManager* renderManager) {
     // A stray non-live call on a state nobody made live must not wrap the user count.
     if (!live && mUseCount == 0) return;
+    // Before the user count: a call without a context must leave the state as it was.
+    if (live && RenderManager::refusedWithoutContext(kTag, "not made live")) return;
+    if (renderManager != nullptr) renderManager->enterGlThreadCall(kTag);
     if (!liveCheck(live)) return;
     State::setLive(live, renderManager);
     if (live) {
         mLostWithContext = false;
+        mContextLink.join(renderManager != nullptr ? &renderManager->contextGroup() : nullptr);
         buildForLive();
         glErrorCheck("ShaderState::setLive(true)");
     } else {
         deleteProgram();
+        mContextLink.leave();
     }
 }
 
@@ -128,8 +134,12 @@ void ShaderState::preDraw() {
 }
 
 void ShaderState::deleteProgram() {
-    discardShaders();
-    if (program != 0) glDeleteProgram(program);
+    // Through the link: from a thread without the program's context the deletes wait for it.
+    const GLuint shaders[2] = {vertexShader, fragmentShader};
+    mContextLink.deleteNames(GlNameKind::Shader, shaders, 2);
+    mContextLink.deleteNames(GlNameKind::Program, &program, 1);
+    vertexShader = 0;
+    fragmentShader = 0;
     program = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "platform/BufferAccess.h"
+#include "platform/WriteOnce.h"
 #include "texture/KtxImage.h"
 #include "texture/TextureImage.h"
 
@@ -33,18 +34,16 @@ struct BufferClasses {
     jclass elements[kElementClassCount] = {};
 };
 
-BufferClasses sBufferClasses;
+platform::WriteOnce<BufferClasses> sBufferClasses;
 
-const BufferClasses* bufferClasses(JNIEnv* env) {
-    if (sBufferClasses.remaining != nullptr) return &sBufferClasses;
-    BufferClasses found;
+bool lookUpBufferClasses(JNIEnv* env, BufferClasses& found) {
     for (int i = 0; i < kElementClassCount; ++i) {
         jclass element = env->FindClass(kElementClasses[i].name);
         if (element == nullptr) {
             for (jclass made : found.elements) {
                 if (made != nullptr) env->DeleteGlobalRef(made);
             }
-            return nullptr;
+            return false;
         }
         found.elements[i] = static_cast<jclass>(env->NewGlobalRef(element));
         env->DeleteLocalRef(element);
@@ -56,10 +55,14 @@ const BufferClasses* bufferClasses(JNIEnv* env) {
     }
     if (found.remaining == nullptr) {
         for (jclass made : found.elements) env->DeleteGlobalRef(made);
-        return nullptr;
+        return false;
     }
-    sBufferClasses = found;
-    return &sBufferClasses;
+    return true;
+}
+
+const BufferClasses* bufferClasses(JNIEnv* env) {
+    return sBufferClasses.get(
+        [env](BufferClasses& found) { return lookUpBufferClasses(env, found); });
 }
 
 // Bytes from the buffer's position to its limit; -1 when they cannot be told.

@@ -27,13 +27,18 @@ void logNotLive(const char* operation) {
 
 }  // namespace
 
-Es2FboBitmapBuffer::~Es2FboBitmapBuffer() = default;
+Es2FboBitmapBuffer::~Es2FboBitmapBuffer() {
+    mContextLink.deleteNames(GlNameKind::Renderbuffer, &mRenderbuffer, 1);
+    mContextLink.leave();
+}
 
 void Es2FboBitmapBuffer::setLive(bool live) {
     if (live == mLive) return;
+    if (live && RenderManager::refusedWithoutContext(kTag, "not made live")) return;
     mLive = live;
     mZeroCopy = RenderManager::getVendorType() == RenderManager::NVIDIA;
     if (live) {
+        mContextLink.join();
         if (mZeroCopy) mZeroCopy = makeSharedMemory();
         glGenRenderbuffers(1, &mRenderbuffer);
         glErrorCheck("Es2FboBitmapBuffer.setLive() glGenRenderbuffers");
@@ -41,7 +46,8 @@ void Es2FboBitmapBuffer::setLive(bool live) {
         glErrorCheck("Es2FboBitmapBuffer.setLive() glBindRenderbuffer");
         return;
     }
-    glDeleteRenderbuffers(1, &mRenderbuffer);
+    mContextLink.deleteNames(GlNameKind::Renderbuffer, &mRenderbuffer, 1);
+    mContextLink.leave();
     mRenderbuffer = 0;
     mTextureMem.reset();
 }
@@ -49,7 +55,7 @@ void Es2FboBitmapBuffer::setLive(bool live) {
 void Es2FboBitmapBuffer::forgetContext() {
     mLive = false;
     mRenderbuffer = 0;
-    // The memory is not deleted here: contextLost() walks the links, and it holds one.
+    // The memory is not deleted here: a loss reaches it through its own list.
     mZeroCopy = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
+#include "render/RenderManager.h"
 #include "texture/Es2FboBuffer.h"
 
 namespace {
@@ -21,6 +22,8 @@ const char* Es2FboRenderTarget::statusName(GLenum status) {
 }
 
 Es2FboRenderTarget::~Es2FboRenderTarget() {
+    releaseNames();
+    mContextLink.leave();
     if (mBuffer != nullptr && mBuffer->getTarget() == this) mBuffer->setTarget(nullptr);
 }
 
@@ -73,12 +76,16 @@ void Es2FboRenderTarget::setSize(int width, int height) {
 }
 
 void Es2FboRenderTarget::setLive(bool live) {
+    if (live && !mLive && RenderManager::refusedWithoutContext(kTag, "not made live")) return;
     // The projection follows the camera's setLive whatever becomes of the framebuffer.
     if (getCamera() != nullptr) RenderTarget::setLive(live);
     if (mBuffer == nullptr) {
         loge_impl(kTag, "FboRenderTarget has no buffer, aborting !");
         // A buffer destroyed while the target was live leaves the target's own names.
-        if (!live && mLive) releaseNames();
+        if (!live && mLive) {
+            releaseNames();
+            mContextLink.leave();
+        }
         return;
     }
     // The camera's setLive and the managed side's both reach here; a second set of names
@@ -88,15 +95,18 @@ void Es2FboRenderTarget::setLive(bool live) {
     mLive = live;
     if (live) {
         mNotLiveLogged = false;
+        mContextLink.join();
         build();
         return;
     }
     releaseNames();
+    mContextLink.leave();
 }
 
+// Through the link: from a thread without the names' context the deletes wait for it.
 void Es2FboRenderTarget::releaseNames() {
-    glDeleteRenderbuffers(1, &mDepthBuffer);
-    glDeleteFramebuffers(1, &mFramebuffer);
+    mContextLink.deleteNames(GlNameKind::Renderbuffer, &mDepthBuffer, 1);
+    mContextLink.deleteNames(GlNameKind::Framebuffer, &mFramebuffer, 1);
     mDepthBuffer = 0;
     mFramebuffer = 0;
     mLive = false;
@@ -148,6 +158,7 @@ void Es2FboRenderTarget::attachAndCheck(const char* attachLabel) {
 }
 
 void Es2FboRenderTarget::preDraw() {
+    if (RenderManager::refusedWithoutContext(kTag, "frame not started")) return;
     if (mBuffer == nullptr) {
         loge_impl(kTag, "preDraw without a buffer: frame not started");
         return;

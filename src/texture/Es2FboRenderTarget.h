@@ -24,6 +24,8 @@ class Es2FboBuffer;
 class Es2FboRenderTarget : public RenderTarget {
 public:
     Es2FboRenderTarget() = default;
+    // Releases the framebuffer and depth buffer of a live target (queued for the GL thread when
+    // destroyed elsewhere).
     ~Es2FboRenderTarget() override;
 
     void preDraw() override;

@@ -5,6 +5,7 @@
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
+#include "render/RenderManager.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ bool refuseWhenNotLive(bool live, const char* operation) {
 }  // namespace
 
 TextureImage::~TextureImage() {
+    mContextLink.deleteNames(GlNameKind::Texture, &mTextureId, 1);
+    mContextLink.leave();
     if (const int states = mHolders.dropAll()) {
         loge_impl("Texture2DState",
                   "texture image destroyed while %d live texture state(s) held it; they bind "
@@ -35,15 +38,18 @@ TextureImage::~TextureImage() {
 
 void TextureImage::setLive(bool live) {
     if (live == mLive) return;
+    if (live && RenderManager::refusedWithoutContext("TextureImage", "not made live")) return;
     mLive = live;
     if (live) {
+        mContextLink.join();
         glGenTextures(1, &mTextureId);
         glErrorCheck("TextureImage.setLive() glGenTextures");
         // glGen*() only reserves the name; binding creates the object, so glIsTexture agrees.
         glBindTexture(GL_TEXTURE_2D, mTextureId);
         glErrorCheck("TextureImage.setLive() glBindTexture");
     } else {
-        glDeleteTextures(1, &mTextureId);
+        mContextLink.deleteNames(GlNameKind::Texture, &mTextureId, 1);
+        mContextLink.leave();
         mTextureId = 0;
     }
 }

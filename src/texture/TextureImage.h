@@ -4,9 +4,9 @@
 // the Texture2DState that samples the image, applied each time it binds.
 //
 // Filling an image that is not live is refused with a log line: there is no name to fill, and
-// GL would otherwise put the pixels into texture 0. The destructor issues no GL call (it may
-// run without a current context), so an image destroyed while live leaves its name allocated:
-// make it non-live first.
+// GL would otherwise put the pixels into texture 0. An image destroyed while live releases its
+// name: at once where its context is current, otherwise on its GL thread's next render-manager
+// call (GlContextLink).
 //
 // After a loss of the GL context (GlContextLink::contextLost) the image has forgotten its name
 // and is not live; made live again it has a new name and no pixels: its data must be bound
@@ -28,7 +28,8 @@ public:
     TextureImage(const TextureImage&) = delete;
     TextureImage& operator=(const TextureImage&) = delete;
 
-    // true generates the name and binds it; false deletes it. An unchanged value does nothing.
+    // true generates the name and binds it; false deletes it. An unchanged value does nothing;
+    // so does true without a current context (one log line).
     void setLive(bool live);
 
     // glTexImage2D with the pixel format as internal format (ES 2.0 requires them equal); the

@@ -22,10 +22,12 @@ const char* const kDeclaredNatives[] = {
 };
 
 // Natives beyond the managed interface: the KTX upload of the compressed image, the
-// context-loss call, and the helpers of the managed API (read failure, bounds, picking, bones).
+// context-loss calls (for all contexts and for one render manager's), and the helpers of the
+// managed API (read failure, bounds, picking, bones).
 const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_android_renderer_Es2CompressedTextureImage_bindKtxImpl",
     "Java_com_veltrano_lumenx_World3D_contextLost",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_contextLostImpl",
     "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getReadFailureImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2Camera_rayThroughPixelImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_pickNearestImpl",

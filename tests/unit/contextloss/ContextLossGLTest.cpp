@@ -275,7 +275,12 @@ TEST_F(ContextLossGLTest, UnlinkedObjectsAreNotCalledAtALoss) {
     {
         TextureImage a;
         NinePatch b(1, 1, 4, 4, 0, 1, 0, 1);
+        TextureImage notLive;
+        a.setLive(true);
+        b.setLive(true);
+        // Linked while live, with the render manager initialised in this context.
         EXPECT_EQ(GlContextLink::linkedCount(), before + 2);
+        EXPECT_EQ(rm->contextGroup().linkedCount(), 2);
     }
     EXPECT_EQ(GlContextLink::linkedCount(), before);
     // Would reach freed memory if destroyed objects stayed linked (the sanitizer build shows it).

@@ -294,13 +294,13 @@ TEST_F(BitmapTextureImageGLTest, AnyNonZeroJbooleanMakesTheImageLive) {
     EXPECT_FALSE(glIsTexture(name));
 }
 
-TEST_F(BitmapTextureImageGLTest, DestroyingALiveImageLeavesItsTextureName) {
+TEST_F(BitmapTextureImageGLTest, DestroyingALiveImageReleasesItsTextureName) {
     jlong other = initNative(env);
     setLiveImpl(env, other, JNI_TRUE);
     GLuint name = fromHandle<TextureImage>(other)->getTextureId();
+    ASSERT_TRUE(glIsTexture(name));
     destroyImpl(env, other);
-    EXPECT_TRUE(glIsTexture(name)) << "the destructor issues no GL call";
-    glDeleteTextures(1, &name);
+    EXPECT_FALSE(glIsTexture(name)) << "its context is current here: the name goes at once";
     destroyImpl(env, 0);  // a 0 handle does nothing
 }
 

@@ -22,15 +22,21 @@ public final class World3D {
     public static native int getApiVersion();
 
     /**
-     * Tells the library that the GL context its objects were made in is gone (the activity was
-     * paused, its surface recreated). Every native object forgets its GL names without a GL call
-     * (they died with the context, and the next context hands the same numbers out again) and
-     * is no longer live; the render managers' state slots are emptied. Transforms, state
-     * values, shader sources, custom uniforms, geometry's vertex memory, cameras and target
-     * sizes are kept. Call it on the GL thread before making anything live in the new context;
-     * then bring the scene back in this order: {@code Es2RenderManager.init()}, and
-     * {@code setLive(true)} on the render targets, states, texture images (binding their bitmap
-     * or compressed data again), geometry, shapes and cameras.
+     * Tells the library that every GL context its objects were made in is gone (the activity was
+     * paused, its surfaces recreated). Every native object that holds GL names, in every view,
+     * forgets them without a GL call (they died with the contexts, and the next context hands
+     * the same numbers out again) and is no longer live: shader states, texture images,
+     * framebuffer targets and their buffers, interleaved and skinned geometry, nine-patch
+     * panels and shared image memory, whichever render manager they were made live with, and
+     * those made live with none; every render manager's state slots are emptied and every
+     * queued GL delete is dropped. Transforms, state values, shader sources, custom uniforms,
+     * geometry's vertex memory, cameras and target sizes are kept. For one view among several,
+     * whose context alone is gone, call {@code Es2RenderManager.contextLost()} on its render
+     * manager instead: it leaves the other views' objects alone. Call it before making anything
+     * live in the new context; then bring the scene back in this order:
+     * {@code Es2RenderManager.init()}, and {@code setLive(true)} on the render targets, states,
+     * texture images (binding their bitmap or compressed data again), geometry, shapes and
+     * cameras.
      */
     public static native void contextLost();
 }
