@@ -43,7 +43,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/bench.sh --smoke build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON -DNR_BENCH=OFF \
-  -DNR_WERROR=$werror
+  -DNR_ASSERTS=ON -DNR_WERROR=$werror
 cmake --build build-asan -j "$jobs"
 # llvmpipe rasterizes on the calling thread here, which halves the run's CPU time; pixels do not
 # depend on the thread count.

@@ -2,6 +2,7 @@
 
 #include <android/log.h>
 
+#include <mutex>
 #include <ostream>
 
 namespace testsupport {
@@ -9,8 +10,11 @@ namespace {
 
 LogCapture* sActive = nullptr;
 std::vector<LogLine>* sSink = nullptr;
+// Lines may come from every GL thread of a test at once.
+std::mutex sSinkMutex;
 
 void captureLogger(const __android_logger_data* data, const char* message) {
+    std::lock_guard<std::mutex> lock(sSinkMutex);
     if (sSink == nullptr) return;
     sSink->push_back({data->priority, data->tag ? data->tag : "", message ? message : ""});
 }
@@ -27,9 +31,15 @@ LogCapture::LogCapture() {
 LogCapture::~LogCapture() {
     if (sActive == this) {
         __android_log_set_logger(__android_log_stderr_logger);
+        std::lock_guard<std::mutex> lock(sSinkMutex);
         sActive = nullptr;
         sSink = nullptr;
     }
+}
+
+std::vector<LogLine> LogCapture::snapshot() const {
+    std::lock_guard<std::mutex> lock(sSinkMutex);
+    return mLines;
 }
 
 bool LogCapture::contains(const std::string& tag, const std::string& text) const {

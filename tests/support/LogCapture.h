@@ -24,6 +24,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<LogLine>& lines() const { return mLines; }
+    // A copy taken under the capture's lock, for lines logged on other threads meanwhile.
+    std::vector<LogLine> snapshot() const;
     void clear() { mLines.clear(); }
     // True when some captured line has exactly this tag and text (any priority).
     bool contains(const std::string& tag, const std::string& text) const;

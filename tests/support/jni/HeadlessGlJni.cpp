@@ -1,12 +1,14 @@
 // Lets JUnit tests own a headless GL ES 2.0 context on their thread, the way an Android
 // activity owns its window surface: HeadlessGl.create() makes one current, destroy() ends it.
+// Each thread has its own.
 #include <jni.h>
 
 #include "support/GlContext.h"
 
 namespace {
-testsupport::GlContext* sContext = nullptr;
-}
+// Per thread: a test may run two views, each with its own GL thread and context.
+thread_local testsupport::GlContext* sContext = nullptr;
+}  // namespace
 
 extern "C" {
 

@@ -4,7 +4,7 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Camera;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderTarget;
 
-/** A headless GL ES 2.0 context for JUnit tests, current on the calling thread. */
+/** A headless GL ES 2.0 context for JUnit tests, current on the calling thread; one a thread. */
 public final class HeadlessGl {
     static {
         System.loadLibrary("nr_test_gl");

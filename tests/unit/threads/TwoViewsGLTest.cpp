@@ -1,0 +1,520 @@
+// Two GL views in one process, each with its own GL thread, context and render manager
+// (support/GlThread.h), and the calls an app makes from the wrong thread:
+//  - each view keeps drawing its own picture for 10 s while the other loses its context again
+//    and again and comes back through its own render manager's contextLost();
+//  - one render manager's contextLost() forgets exactly the objects made live with it; the
+//    process-wide form forgets both views' objects;
+//  - a view whose GL thread is replaced (the old thread and its context gone, a new thread with
+//    the same render manager) draws correctly after init() and setLive() on the new thread;
+//  - GL objects destroyed on a thread without their context: their deletes wait for the GL
+//    thread's next frame, which carries them out; a loss of the context drops them instead;
+//  - setLive(true), a bin's draw and a target's preDraw without a current context: one line,
+//    nothing changed, the GL thread's drawing unaffected;
+//  - with NR_ASSERTS: the first call from a thread other than the GL thread is logged, once.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mesh/InterleavedGeometryBuffers.h"
+#include "platform/GlContextLink.h"
+#include "render/Camera.h"
+#include "render/Es2ActivityNativeRenderTarget.h"
+#include "render/RenderBinShaderState.h"
+#include "render/RenderManager.h"
+#include "render/Shape3D.h"
+#include "shading/ShaderState.h"
+#include "support/EmbeddedJvm.h"
+#include "support/GlThread.h"
+#include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
+#include "texture/Texture2DState.h"
+#include "texture/TextureImage.h"
+
+namespace {
+
+using testsupport::GlThread;
+using testsupport::LogCapture;
+using testsupport::LogLine;
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr int kSize = 16;
+
+const char* const kVertex =
+    "attribute vec3 a_Position;\n"
+    "attribute vec2 a_TexCoords;\n"
+    "uniform mat4 u_MVPMatrix;\n"
+    "varying vec2 v_TexCoord;\n"
+    "void main() {\n"
+    "  v_TexCoord = a_TexCoords;\n"
+    "  gl_Position = u_MVPMatrix * vec4(a_Position, 1.0);\n"
+    "}\n";
+const char* const kFragment =
+    "precision mediump float;\n"
+    "uniform sampler2D u_TextureSampler0;\n"
+    "uniform vec4 u_Tint;\n"
+    "varying vec2 v_TexCoord;\n"
+    "void main() { gl_FragColor = texture2D(u_TextureSampler0, v_TexCoord) * u_Tint; }\n";
+
+// Two triangles, 4 x 4 units, in the default 12-float layout (position, normal, colour, u, v):
+// two units in front of a 90-degree camera they fill the window.
+float sQuad[6 * InterleavedGeometryBuffers::kDefaultFloatsPerVertex] = {
+    -2, -2, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0,  //
+    2,  -2, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0,  //
+    2,  2,  0, 0, 0, 1, 1, 1, 1, 1, 1, 1,  //
+    -2, -2, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0,  //
+    2,  2,  0, 0, 0, 1, 1, 1, 1, 1, 1, 1,  //
+    -2, 2,  0, 0, 0, 1, 1, 1, 1, 1, 0, 1,  //
+};
+
+// One view's scene: a quad of one texel's colour (tint 1) filling an on-screen target of the
+// view's own context, drawn through a shader-state bin. Built on any thread; made live, drawn
+// and destroyed where the test says.
+struct View {
+    explicit View(const Pixel& colour, const char* name) : texel(colour) {
+        std::string pattern = std::string("/tmp/lumenx-") + name + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) cacheDir = pattern;
+        rm = std::make_unique<RenderManager>(testsupport::jniEnv(), nullptr, 0, 0, 0);
+        shader =
+            std::make_unique<ShaderState>(kVertex, kFragment, CUSTOM_TEXCOORDS | CUSTOM_TEXTURE0,
+                                          (cacheDir + "/program").c_str());
+        spare = std::make_unique<ShaderState>(
+            kVertex, kFragment, CUSTOM_TEXCOORDS | CUSTOM_TEXTURE0, sparePath().c_str());
+        const float tint[4] = {1, 1, 1, 1};
+        shader->setUniformf("u_Tint", 4, tint, false);
+        testsupport::frameOnScreen(camera, target, kSize);
+        target.setClearColor(0, 0, 0, 1);
+        camera.setPickRegionSize(1, 1);
+        camera.setWorldTransform(matrix4x4::Identity());
+        geometry.setInterleavedBuffer(GL_TRIANGLES, sQuad, 6);
+        matrix4x4 world = matrix4x4::Identity();
+        world.m[14] = -2;
+        shape.setWorldTransform(world);
+        shape.setGeometryBuffer(&geometry);
+        texture.setTextureImage(&image);
+        shape.setState(&texture, STATE_TEXTURE0, 0);
+        shape.setState(shader.get(), STATE_SHADER, 0);
+        bin.addShape3D(&shape);
+    }
+
+    ~View() {
+        bin.removeShape3D(&shape);
+        unlink((cacheDir + "/program").c_str());
+        unlink(sparePath().c_str());
+        rmdir(cacheDir.c_str());
+    }
+
+    // In an app's order, on the GL thread: render manager, states, image and its data,
+    // geometry, shape, camera.
+    void makeLive() {
+        rm->init();
+        shader->setLive(true, rm.get());
+        texture.setLive(true, rm.get());
+        bindImage();
+        geometry.setLive(true);
+        shape.setLive(true, rm.get());
+        camera.setLive(true, rm.get());
+    }
+
+    // What a view brings back after its context went: shapes and cameras keep their render
+    // manager and an on-screen target holds no GL names, so they need nothing.
+    void recover() {
+        rm->init();
+        shader->setLive(true, rm.get());
+        bindImage();
+        geometry.setLive(true);
+    }
+
+    void bindImage() {
+        image.setLive(true);
+        image.bindImage(0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+    }
+
+    // One frame on the current thread; the centre pixel of the window.
+    Pixel frame() {
+        camera.preDraw(nullptr);
+        camera.setActiveCameraPass(0);
+        bin.drawPass(0, &camera);
+        camera.postDraw(nullptr);
+        Pixel centre = {0x55, 0x55, 0x55, 0x55};
+        glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
+        return centre;
+    }
+
+    std::string sparePath() const { return cacheDir + "/spare"; }
+    // Not made live by makeLive(): for the calls that would make them live elsewhere.
+    std::unique_ptr<ShaderState> spare;
+    TextureImage spareImage;
+    InterleavedGeometryBuffers spareGeometry;
+
+    bool allLive() const { return shader->isLive() && image.isLive() && geometry.isLive(); }
+    bool noneLive() const { return !shader->isLive() && !image.isLive() && !geometry.isLive(); }
+
+    Pixel texel;
+    std::string cacheDir;
+    std::unique_ptr<RenderManager> rm;
+    std::unique_ptr<ShaderState> shader;
+    InterleavedGeometryBuffers geometry;
+    TextureImage image;
+    Texture2DState texture;
+    Shape3D shape;
+    Camera camera;
+    Es2ActivityNativeRenderTarget target;
+    RenderBinShaderState bin{0};
+};
+
+const Pixel kOrange = {255, 128, 0, 255};
+const Pixel kTeal = {0, 128, 255, 255};
+const Pixel kCleared = {0, 0, 0, 255};
+
+std::vector<LogLine> errorLines(const LogCapture& log) {
+    std::vector<LogLine> errors;
+    for (const LogLine& line : log.snapshot()) {
+        if (line.priority == LogCapture::kError) errors.push_back(line);
+    }
+    return errors;
+}
+
+// ---------------------------------------------------------------- two views
+
+TEST(TwoViewsGLTest, EachDrawsItsOwnPictureWhileTheOtherLosesItsContextFor10s) {
+    GlThread threadA(kSize, kSize);
+    GlThread threadB(kSize, kSize);
+    ASSERT_TRUE(threadA.valid() && threadB.valid());
+    View a(kOrange, "view-a");
+    View b(kTeal, "view-b");
+    threadA.run([&] { a.makeLive(); });
+    threadB.run([&] { b.makeLive(); });
+    LogCapture log;
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+    std::atomic<int> framesA{0}, wrongA{0}, framesB{0}, wrongB{0}, losses{0};
+    // A draws, and beside its frames makes and destroys a GL object of its own, so that both
+    // threads' objects come and go at once.
+    threadA.start([&] {
+        while (Clock::now() < end) {
+            if (a.frame() != kOrange) ++wrongA;
+            ++framesA;
+            TextureImage passing;
+            passing.setLive(true);
+        }
+    });
+    // B loses its context every 20 frames, and comes back through its own render manager.
+    threadB.start([&] {
+        while (Clock::now() < end) {
+            if (framesB % 20 == 19) {
+                threadB.replaceContextFromTask();
+                b.rm->contextLost();
+                b.recover();
+                ++losses;
+            }
+            if (b.frame() != kTeal) ++wrongB;
+            ++framesB;
+            TextureImage passing;
+            passing.setLive(true);
+        }
+    });
+    threadA.wait();
+    threadB.wait();
+
+    EXPECT_GT(framesA.load(), 100);
+    EXPECT_GT(losses.load(), 5);
+    EXPECT_EQ(wrongA.load(), 0) << "of " << framesA.load() << " frames of A";
+    EXPECT_EQ(wrongB.load(), 0) << "of " << framesB.load() << " frames of B";
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+// Which loss B reports, and whose objects it forgets.
+struct LossCase {
+    const char* name;
+    bool processWide;  // World3D.contextLost() instead of B's render manager's
+};
+
+class OneViewLosesItsContextGLTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(OneViewLosesItsContextGLTest, ForgetsExactlyTheObjectsOfThatRenderManager) {
+    GlThread threadA(kSize, kSize);
+    GlThread threadB(kSize, kSize);
+    ASSERT_TRUE(threadA.valid() && threadB.valid());
+    View a(kOrange, "loss-a");
+    View b(kTeal, "loss-b");
+    GLuint programA = 0;
+    threadA.run([&] {
+        a.makeLive();
+        EXPECT_EQ(a.frame(), kOrange);
+        programA = a.shader->getProgram();
+    });
+    threadB.run([&] {
+        b.makeLive();
+        EXPECT_EQ(b.frame(), kTeal);
+    });
+    EXPECT_EQ(a.rm->contextGroup().linkedCount(), 3);
+    EXPECT_EQ(b.rm->contextGroup().linkedCount(), 3);
+
+    threadB.replaceContext();
+    if (GetParam().processWide) {
+        GlContextLink::contextLost();
+    } else {
+        b.rm->contextLost();
+    }
+
+    EXPECT_TRUE(b.noneLive());
+    EXPECT_EQ(b.rm->currentState(STATE_SHADER), nullptr);
+    if (GetParam().processWide) {
+        EXPECT_TRUE(a.noneLive());
+        EXPECT_EQ(a.rm->currentState(STATE_SHADER), nullptr);
+        return;
+    }
+    EXPECT_TRUE(a.allLive());
+    EXPECT_EQ(a.rm->currentState(STATE_SHADER), a.shader.get());
+    LogCapture log;
+    threadA.run([&] {
+        EXPECT_EQ(a.shader->getProgram(), programA);
+        EXPECT_TRUE(glIsProgram(programA));
+        EXPECT_EQ(a.frame(), kOrange);
+    });
+    threadB.run([&] {
+        b.recover();
+        EXPECT_EQ(b.frame(), kTeal);
+    });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, OneViewLosesItsContextGLTest,
+                         ::testing::Values(LossCase{"RenderManagerContextLost", false},
+                                           LossCase{"World3DContextLost", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TwoViewsGLTest, AViewWhoseGlThreadIsReplacedDrawsAgainOnTheNewThread) {
+    View a(kOrange, "replaced");
+    auto first = std::make_unique<GlThread>(kSize, kSize);
+    ASSERT_TRUE(first->valid());
+    first->run([&] {
+        a.makeLive();
+        EXPECT_EQ(a.frame(), kOrange);
+    });
+    // A detached view's thread ends, and its context with it.
+    first.reset();
+    a.rm->contextLost();
+    EXPECT_TRUE(a.noneLive());
+
+    GlThread second(kSize, kSize);
+    ASSERT_TRUE(second.valid());
+    LogCapture log;
+    second.run([&] {
+        a.makeLive();
+        EXPECT_EQ(a.frame(), kOrange);
+        EXPECT_EQ(a.frame(), kOrange);
+    });
+    EXPECT_TRUE(a.allLive());
+    EXPECT_EQ(a.rm->contextGroup().linkedCount(), 3);
+    EXPECT_EQ(a.rm->contextGroup().pendingCount(), 0);
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+// ---------------------------------------------------------------- destroyed elsewhere
+
+// Whether the GL thread's context is lost between the destroys and its next frame.
+struct DestroyCase {
+    const char* name;
+    bool lostBeforeTheFrame;
+};
+
+class DestroyedElsewhereGLTest : public ::testing::TestWithParam<DestroyCase> {};
+
+TEST_P(DestroyedElsewhereGLTest, DeletesWaitForTheGlThreadOrGoWithItsContext) {
+    constexpr int kEach = 20;  // of textures, geometries and programs: 60 objects
+    GlThread gl(kSize, kSize);
+    ASSERT_TRUE(gl.valid());
+    View view(kOrange, "elsewhere");
+    std::vector<std::unique_ptr<TextureImage>> images;
+    std::vector<std::unique_ptr<InterleavedGeometryBuffers>> geometries;
+    std::vector<std::unique_ptr<ShaderState>> shaders;
+    std::vector<GLuint> textureNames, bufferNames, programNames;
+    gl.run([&] {
+        view.makeLive();
+        for (int i = 0; i < kEach; ++i) {
+            images.push_back(std::make_unique<TextureImage>());
+            images.back()->setLive(true);
+            textureNames.push_back(images.back()->getTextureId());
+            geometries.push_back(std::make_unique<InterleavedGeometryBuffers>());
+            geometries.back()->setInterleavedBuffer(GL_TRIANGLES, sQuad, 6);
+            geometries.back()->setLive(true);
+            bufferNames.push_back(geometries.back()->getVbo());
+            shaders.push_back(std::make_unique<ShaderState>(
+                kVertex, kFragment, CUSTOM_TEXCOORDS | CUSTOM_TEXTURE0, view.sparePath().c_str()));
+            shaders.back()->setLive(true, view.rm.get());
+            programNames.push_back(shaders.back()->getProgram());
+        }
+    });
+    auto alive = [&] {
+        int count = 0;
+        for (GLuint t : textureNames) count += glIsTexture(t) ? 1 : 0;
+        for (GLuint b : bufferNames) count += glIsBuffer(b) ? 1 : 0;
+        for (GLuint p : programNames) count += glIsProgram(p) ? 1 : 0;
+        return count;
+    };
+    int before = 0;
+    gl.run([&] { before = alive(); });
+    ASSERT_EQ(before, 3 * kEach);
+
+    LogCapture log;
+    // A finaliser's thread: no context is current here.
+    std::thread([&] {
+        images.clear();
+        geometries.clear();
+        shaders.clear();
+    }).join();
+    // A program may keep its two shaders beside it: names, not objects, are queued.
+    EXPECT_GE(view.rm->contextGroup().pendingCount(), 3 * kEach);
+    EXPECT_EQ(view.rm->contextGroup().linkedCount(), 3);
+
+    if (!GetParam().lostBeforeTheFrame) {
+        int after = -1;
+        gl.run([&] {
+            EXPECT_EQ(view.frame(), kOrange);
+            after = alive();
+        });
+        EXPECT_EQ(after, 0) << "names still alive after the GL thread's frame";
+    } else {
+        gl.replaceContext();
+        view.rm->contextLost();
+        EXPECT_EQ(view.rm->contextGroup().pendingCount(), 0);
+        // The new context hands the same numbers out again, to objects of its own.
+        std::vector<GLuint> fresh(3 * kEach);
+        int freshAlive = 0;
+        gl.run([&] {
+            glGenTextures(3 * kEach, fresh.data());
+            for (GLuint t : fresh) glBindTexture(GL_TEXTURE_2D, t);
+            view.recover();
+            EXPECT_EQ(view.frame(), kOrange);
+            for (GLuint t : fresh) freshAlive += glIsTexture(t) ? 1 : 0;
+        });
+        EXPECT_EQ(freshAlive, 3 * kEach);
+    }
+    EXPECT_EQ(view.rm->contextGroup().pendingCount(), 0);
+    for (const LogLine& line : log.snapshot()) {
+        EXPECT_EQ(line.text.find("leak"), std::string::npos) << line.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DestroyedElsewhereGLTest,
+                         ::testing::Values(DestroyCase{"NextFrameDeletes", false},
+                                           DestroyCase{"LostContextDropsTheQueue", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- no context
+
+// A call on a thread with no current context, the one line it gives, and what the GL thread
+// still finds afterwards.
+struct NoContextCase {
+    const char* name;
+    void (*call)(View& view);
+    const char* tag;
+    const char* text;
+};
+
+const char* const kNotMadeLive = "no GL context is current on this thread: not made live";
+
+const NoContextCase kNoContextCases[] = {
+    // A second user: the count must not move, or the GL thread's one setLive(false) would
+    // leave the program alive.
+    {"ShaderSetLiveAgain", [](View& v) { v.shader->setLive(true, v.rm.get()); }, "ShaderState",
+     kNotMadeLive},
+    // A first user: nothing built, no compile error, and the GL thread's setLive builds.
+    {"SpareShaderSetLive", [](View& v) { v.spare->setLive(true, v.rm.get()); }, "ShaderState",
+     kNotMadeLive},
+    {"ImageSetLive", [](View& v) { v.spareImage.setLive(true); }, "TextureImage", kNotMadeLive},
+    {"GeometrySetLive", [](View& v) { v.spareGeometry.setLive(true); },
+     "InterleavedGeometryBuffers.setLive()", kNotMadeLive},
+    {"BinDraw", [](View& v) { v.bin.drawPass(0, &v.camera); }, "RenderBin",
+     "no GL context is current on this thread: nothing drawn"},
+    {"TargetPreDraw", [](View& v) { v.camera.preDraw(nullptr); }, "Es2ActivityNativeRenderTarget",
+     "no GL context is current on this thread: frame not started"},
+};
+
+class NoContextGLTest : public ::testing::TestWithParam<NoContextCase> {};
+
+TEST_P(NoContextGLTest, LogsOneLineAndChangesNothing) {
+    GlThread gl(kSize, kSize);
+    ASSERT_TRUE(gl.valid());
+    View view(kOrange, "nocontext");
+    gl.run([&] {
+        view.makeLive();
+        EXPECT_EQ(view.frame(), kOrange);
+    });
+    const GLuint program = view.shader->getProgram();
+    const int rendered = view.bin.getRenderedShapeCount();
+    ASSERT_EQ(rendered, 1);
+
+    LogCapture log;
+    // The test's own thread has no context current.
+    GetParam().call(view);
+    EXPECT_EQ(log.snapshot(),
+              (std::vector<LogLine>{{LogCapture::kError, GetParam().tag, GetParam().text}}));
+    EXPECT_EQ(view.shader->getProgram(), program);
+    EXPECT_FALSE(view.spare->isLive());
+    EXPECT_EQ(view.spare->getLastCompileError(), nullptr);
+    EXPECT_FALSE(view.spareImage.isLive());
+    EXPECT_FALSE(view.spareGeometry.isLive());
+    EXPECT_EQ(view.bin.getRenderedShapeCount(), rendered);
+
+    log.clear();
+    gl.run([&] {
+        EXPECT_EQ(view.frame(), kOrange);
+        view.spare->setLive(true, view.rm.get());
+        EXPECT_TRUE(glIsProgram(view.spare->getProgram()));
+        view.spare->setLive(false, view.rm.get());
+        view.shader->setLive(false, view.rm.get());
+        glUseProgram(0);  // a program in use is only flagged for deletion
+        EXPECT_FALSE(glIsProgram(program)) << "one setLive(false) for the one user";
+    });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoContextGLTest, ::testing::ValuesIn(kNoContextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the debug thread check
+
+#if NR_ASSERTS
+TEST(ThreadCheckGLTest, TheFirstCallFromAnotherThreadIsLoggedOnce) {
+    GlThread owner(kSize, kSize);
+    GlThread other(kSize, kSize);
+    ASSERT_TRUE(owner.valid() && other.valid());
+    View view(kOrange, "threadcheck");
+    owner.run([&] { view.makeLive(); });
+    const LogLine line{LogCapture::kError, "ShaderState",
+                       "called from a thread other than the GL thread that last ran initImpl: a "
+                       "render manager's objects are called on its GL thread only"};
+    LogCapture log;
+    owner.run([&] { view.bin.drawPass(0, &view.camera); });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+    // A second user and its release: calls that issue no GL call with the owner's names.
+    other.run([&] {
+        view.shader->setLive(true, view.rm.get());
+        view.shader->setLive(false, view.rm.get());
+    });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{line});
+
+    // The view's GL thread is the one that ran init() last.
+    log.clear();
+    other.run([&] {
+        view.rm->init();
+        view.shader->setLive(true, view.rm.get());
+        view.shader->setLive(false, view.rm.get());
+    });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+#endif
+
+}  // namespace
