@@ -1,5 +1,7 @@
 #include "render/RenderBin.h"
 
+#include <mutex>
+
 #include "bridge/Log.h"
 #include "render/Camera.h"
 #include "render/RenderBinParallaxTransparency.h"
@@ -7,9 +9,19 @@
 #include "render/RenderBinShaderState.h"
 #include "render/RenderManager.h"
 
+namespace {
+
+// Bins are made and destroyed on every view's thread, and a shape destroyed anywhere walks the
+// list: its links change under this mutex, taken at construction and destruction only.
+std::mutex sBinListMutex;
+
+}  // namespace
+
 RenderBin* RenderBin::sFirstBin = nullptr;
 
-RenderBin::RenderBin(int pass) : mPass(pass), mNextBin(sFirstBin) {
+RenderBin::RenderBin(int pass) : mPass(pass) {
+    std::lock_guard<std::mutex> lock(sBinListMutex);
+    mNextBin = sFirstBin;
     if (sFirstBin != nullptr) sFirstBin->mPreviousBin = this;
     sFirstBin = this;
 }
@@ -25,12 +37,14 @@ void RenderBin::drawPass(int pass, Camera* camera) {
 }
 
 RenderBin::~RenderBin() {
+    std::lock_guard<std::mutex> lock(sBinListMutex);
     if (mPreviousBin != nullptr) mPreviousBin->mNextBin = mNextBin;
     if (mNextBin != nullptr) mNextBin->mPreviousBin = mPreviousBin;
     if (sFirstBin == this) sFirstBin = mNextBin;
 }
 
 void RenderBin::removeFromAllBins(Shape3D* shape) {
+    std::lock_guard<std::mutex> lock(sBinListMutex);
     for (RenderBin* bin = sFirstBin; bin != nullptr; bin = bin->mNextBin) {
         // removeShape3D takes one entry at a time, and a shape may be held more than once.
         for (int count = bin->getTotalShapeCount(); count > 0; --count) {

@@ -41,7 +41,8 @@ protected:
     int mPass;
 
 private:
-    // The live bins form one list (one GL thread, no locks), so that a dying shape finds them.
+    // The live bins form one list, so that a dying shape finds them; its links are guarded by a
+    // mutex (RenderBin.cpp).
     static RenderBin* sFirstBin;
     RenderBin* mPreviousBin = nullptr;
     RenderBin* mNextBin = nullptr;

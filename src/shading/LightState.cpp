@@ -1,23 +1,36 @@
 #include "shading/LightState.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "bridge/Log.h"
 
+namespace {
+
+// Light states are made and destroyed on every view's thread, and a light destroyed anywhere
+// walks the list: its links change under this mutex, taken at construction and destruction.
+std::mutex sStateListMutex;
+
+}  // namespace
+
 LightState* LightState::sFirstState = nullptr;
 
-LightState::LightState() : mNextState(sFirstState) {
+LightState::LightState() {
+    std::lock_guard<std::mutex> lock(sStateListMutex);
+    mNextState = sFirstState;
     if (sFirstState != nullptr) sFirstState->mPreviousState = this;
     sFirstState = this;
 }
 
 LightState::~LightState() {
+    std::lock_guard<std::mutex> lock(sStateListMutex);
     if (mPreviousState != nullptr) mPreviousState->mNextState = mNextState;
     if (mNextState != nullptr) mNextState->mPreviousState = mPreviousState;
     if (sFirstState == this) sFirstState = mNextState;
 }
 
 void LightState::removeFromAllStates(const Light* light) {
+    std::lock_guard<std::mutex> lock(sStateListMutex);
     for (LightState* state = sFirstState; state != nullptr; state = state->mNextState) {
         std::vector<Light*>& lights = state->mLights;
         lights.erase(std::remove(lights.begin(), lights.end(), light), lights.end());

@@ -39,7 +39,8 @@ public:
 private:
     std::vector<Light*> mLights;
 
-    // The light states form one list (one GL thread, no locks), so that a dying light finds them.
+    // The light states form one list, so that a dying light finds them; its links are guarded by
+    // a mutex (LightState.cpp).
     static LightState* sFirstState;
     LightState* mPreviousState = nullptr;
     LightState* mNextState = nullptr;

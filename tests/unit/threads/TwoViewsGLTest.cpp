@@ -226,6 +226,10 @@ TEST(TwoViewsGLTest, EachDrawsItsOwnPictureWhileTheOtherLosesItsContextFor10s) {
     threadA.wait();
     threadB.wait();
 
+    // In the XML report (--gtest_output=xml): how much the 10 s held.
+    RecordProperty("framesA", framesA.load());
+    RecordProperty("framesB", framesB.load());
+    RecordProperty("losses", losses.load());
     EXPECT_GT(framesA.load(), 100);
     EXPECT_GT(losses.load(), 5);
     EXPECT_EQ(wrongA.load(), 0) << "of " << framesA.load() << " frames of A";
