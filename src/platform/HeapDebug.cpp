@@ -1,5 +1,6 @@
 #include "platform/HeapDebug.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,8 @@
 namespace platform {
 namespace {
 
-MallocLeakInfoSource sSource = nullptr;
+// A test seam; read by a dump on whichever thread asks for one.
+std::atomic<MallocLeakInfoSource> sSource{nullptr};
 
 uint32_t saturate(std::size_t value) {
     return value > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
@@ -118,7 +120,8 @@ bool heapDebugEnabled() {
 }
 
 MallocLeakInfo getMallocLeakInfo() {
-    return sSource != nullptr ? sSource() : platformSource();
+    const MallocLeakInfoSource source = sSource.load();
+    return source != nullptr ? source() : platformSource();
 }
 
 void releaseMallocLeakInfo(uint8_t* info) {
@@ -126,7 +129,7 @@ void releaseMallocLeakInfo(uint8_t* info) {
 }
 
 void setMallocLeakInfoSource(MallocLeakInfoSource source) {
-    sSource = source;
+    sSource.store(source);
 }
 
 uint8_t* narrowLeakRecords(const uint8_t* wide, std::size_t overallSize, std::size_t infoSize,

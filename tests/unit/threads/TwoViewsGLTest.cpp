@@ -6,8 +6,9 @@
 //    process-wide form forgets both views' objects;
 //  - a view whose GL thread is replaced (the old thread and its context gone, a new thread with
 //    the same render manager) draws correctly after init() and setLive() on the new thread;
-//  - GL objects destroyed on a thread without their context: their deletes wait for the GL
-//    thread's next frame, which carries them out; a loss of the context drops them instead;
+//  - 60 GL objects of every kind destroyed on a thread without their context: their deletes
+//    wait for the GL thread's next frame, which carries them out; a loss of the context drops
+//    them instead, deleting nothing of the next context;
 //  - setLive(true), a bin's draw and a target's preDraw without a current context: one line,
 //    nothing changed, the GL thread's drawing unaffected;
 //  - with NR_ASSERTS: the first call from a thread other than the GL thread is logged, once.
@@ -20,12 +21,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mesh/InterleavedGeometryBuffers.h"
 #include "platform/GlContextLink.h"
+#include "platform/TextureMem.h"
 #include "render/Camera.h"
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderBinShaderState.h"
@@ -36,6 +39,8 @@
 #include "support/GlThread.h"
 #include "support/LogCapture.h"
 #include "support/RenderManagerTest.h"
+#include "texture/Es2FboRenderTarget.h"
+#include "texture/Es2FboTextureBuffer.h"
 #include "texture/Texture2DState.h"
 #include "texture/TextureImage.h"
 
@@ -327,6 +332,114 @@ TEST(TwoViewsGLTest, AViewWhoseGlThreadIsReplacedDrawsAgainOnTheNewThread) {
 
 // ---------------------------------------------------------------- destroyed elsewhere
 
+// How many names 1..kCensusRange of each kind the current context knows.
+constexpr GLuint kCensusRange = 1024;
+
+struct Census {
+    int textures = 0, buffers = 0, framebuffers = 0, renderbuffers = 0, programs = 0, shaders = 0;
+
+    static Census take() {
+        Census c;
+        for (GLuint name = 1; name <= kCensusRange; ++name) {
+            c.textures += glIsTexture(name) ? 1 : 0;
+            c.buffers += glIsBuffer(name) ? 1 : 0;
+            c.framebuffers += glIsFramebuffer(name) ? 1 : 0;
+            c.renderbuffers += glIsRenderbuffer(name) ? 1 : 0;
+            c.programs += glIsProgram(name) ? 1 : 0;
+            c.shaders += glIsShader(name) ? 1 : 0;
+        }
+        return c;
+    }
+    int total() const {
+        return textures + buffers + framebuffers + renderbuffers + programs + shaders;
+    }
+    bool operator==(const Census& o) const {
+        return textures == o.textures && buffers == o.buffers && framebuffers == o.framebuffers &&
+               renderbuffers == o.renderbuffers && programs == o.programs && shaders == o.shaders;
+    }
+};
+
+void PrintTo(const Census& c, std::ostream* os) {
+    *os << "{textures " << c.textures << ", buffers " << c.buffers << ", framebuffers "
+        << c.framebuffers << ", renderbuffers " << c.renderbuffers << ", programs " << c.programs
+        << ", shaders " << c.shaders << "}";
+}
+
+// Names of every kind the current context makes for itself, each bound once so that glIs*
+// knows it.
+struct OwnNames {
+    std::vector<GLuint> textures, buffers, framebuffers, renderbuffers, programs;
+
+    explicit OwnNames(int count)
+        : textures(count), buffers(count), framebuffers(count), renderbuffers(count) {
+        glGenTextures(count, textures.data());
+        glGenBuffers(count, buffers.data());
+        glGenFramebuffers(count, framebuffers.data());
+        glGenRenderbuffers(count, renderbuffers.data());
+        for (int i = 0; i < count; ++i) {
+            glBindTexture(GL_TEXTURE_2D, textures[i]);
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[i]);
+            programs.push_back(glCreateProgram());
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    int alive() const {
+        int count = 0;
+        for (GLuint t : textures) count += glIsTexture(t) ? 1 : 0;
+        for (GLuint b : buffers) count += glIsBuffer(b) ? 1 : 0;
+        for (GLuint f : framebuffers) count += glIsFramebuffer(f) ? 1 : 0;
+        for (GLuint r : renderbuffers) count += glIsRenderbuffer(r) ? 1 : 0;
+        for (GLuint p : programs) count += glIsProgram(p) ? 1 : 0;
+        return count;
+    }
+    int total() const { return static_cast<int>(5 * textures.size()); }
+};
+
+// Objects of every kind that holds GL names, 12 of each: 60.
+struct SixtyObjects {
+    static constexpr int kEach = 12;
+    std::vector<std::unique_ptr<TextureImage>> images;
+    std::vector<std::unique_ptr<InterleavedGeometryBuffers>> geometries;
+    std::vector<std::unique_ptr<ShaderState>> shaders;
+    std::vector<std::unique_ptr<Es2FboTextureBuffer>> buffers;
+    std::vector<std::unique_ptr<Es2FboRenderTarget>> targets;
+    std::vector<std::unique_ptr<TextureMem>> memories;
+
+    // On the GL thread.
+    void make(View& view) {
+        for (int i = 0; i < kEach; ++i) {
+            images.push_back(std::make_unique<TextureImage>());
+            images.back()->setLive(true);
+            geometries.push_back(std::make_unique<InterleavedGeometryBuffers>());
+            geometries.back()->setInterleavedBuffer(GL_TRIANGLES, sQuad, 6);
+            geometries.back()->setLive(true);
+            shaders.push_back(std::make_unique<ShaderState>(
+                kVertex, kFragment, CUSTOM_TEXCOORDS | CUSTOM_TEXTURE0, view.sparePath().c_str()));
+            shaders.back()->setLive(true, view.rm.get());
+            buffers.push_back(std::make_unique<Es2FboTextureBuffer>());
+            targets.push_back(std::make_unique<Es2FboRenderTarget>());
+            targets.back()->setBuffer(buffers.back().get());
+            targets.back()->setSize(8, 8);
+            targets.back()->setLive(true);
+            memories.push_back(std::make_unique<TextureMem>(8, 8, TextureMem::FORMAT_RGBA_8888));
+        }
+    }
+    // The targets before the buffers they hold.
+    void destroy() {
+        images.clear();
+        geometries.clear();
+        shaders.clear();
+        targets.clear();
+        buffers.clear();
+        memories.clear();
+    }
+};
+
 // Whether the GL thread's context is lost between the destroys and its next frame.
 struct DestroyCase {
     const char* name;
@@ -336,74 +449,50 @@ struct DestroyCase {
 class DestroyedElsewhereGLTest : public ::testing::TestWithParam<DestroyCase> {};
 
 TEST_P(DestroyedElsewhereGLTest, DeletesWaitForTheGlThreadOrGoWithItsContext) {
-    constexpr int kEach = 20;  // of textures, geometries and programs: 60 objects
     GlThread gl(kSize, kSize);
     ASSERT_TRUE(gl.valid());
     View view(kOrange, "elsewhere");
-    std::vector<std::unique_ptr<TextureImage>> images;
-    std::vector<std::unique_ptr<InterleavedGeometryBuffers>> geometries;
-    std::vector<std::unique_ptr<ShaderState>> shaders;
-    std::vector<GLuint> textureNames, bufferNames, programNames;
+    SixtyObjects objects;
+    Census scene, made;
     gl.run([&] {
         view.makeLive();
-        for (int i = 0; i < kEach; ++i) {
-            images.push_back(std::make_unique<TextureImage>());
-            images.back()->setLive(true);
-            textureNames.push_back(images.back()->getTextureId());
-            geometries.push_back(std::make_unique<InterleavedGeometryBuffers>());
-            geometries.back()->setInterleavedBuffer(GL_TRIANGLES, sQuad, 6);
-            geometries.back()->setLive(true);
-            bufferNames.push_back(geometries.back()->getVbo());
-            shaders.push_back(std::make_unique<ShaderState>(
-                kVertex, kFragment, CUSTOM_TEXCOORDS | CUSTOM_TEXTURE0, view.sparePath().c_str()));
-            shaders.back()->setLive(true, view.rm.get());
-            programNames.push_back(shaders.back()->getProgram());
-        }
+        EXPECT_EQ(view.frame(), kOrange);
+        scene = Census::take();
+        objects.make(view);
+        made = Census::take();
     });
-    auto alive = [&] {
-        int count = 0;
-        for (GLuint t : textureNames) count += glIsTexture(t) ? 1 : 0;
-        for (GLuint b : bufferNames) count += glIsBuffer(b) ? 1 : 0;
-        for (GLuint p : programNames) count += glIsProgram(p) ? 1 : 0;
-        return count;
-    };
-    int before = 0;
-    gl.run([&] { before = alive(); });
-    ASSERT_EQ(before, 3 * kEach);
+    // Each object holds one name at least: images and texture buffers a texture, geometry a
+    // buffer, a shader state a program, a target a framebuffer and a renderbuffer, a memory a
+    // texture and a framebuffer.
+    ASSERT_GE(made.total() - scene.total(), 7 * SixtyObjects::kEach);
 
     LogCapture log;
     // A finaliser's thread: no context is current here.
-    std::thread([&] {
-        images.clear();
-        geometries.clear();
-        shaders.clear();
-    }).join();
-    // A program may keep its two shaders beside it: names, not objects, are queued.
-    EXPECT_GE(view.rm->contextGroup().pendingCount(), 3 * kEach);
+    std::thread([&] { objects.destroy(); }).join();
+    EXPECT_GE(view.rm->contextGroup().pendingCount(), 7 * SixtyObjects::kEach);
     EXPECT_EQ(view.rm->contextGroup().linkedCount(), 3);
 
     if (!GetParam().lostBeforeTheFrame) {
-        int after = -1;
+        Census after;
         gl.run([&] {
             EXPECT_EQ(view.frame(), kOrange);
-            after = alive();
+            after = Census::take();
         });
-        EXPECT_EQ(after, 0) << "names still alive after the GL thread's frame";
+        EXPECT_EQ(after, scene) << "every name of the 60 objects goes with the GL thread's frame";
     } else {
         gl.replaceContext();
         view.rm->contextLost();
         EXPECT_EQ(view.rm->contextGroup().pendingCount(), 0);
-        // The new context hands the same numbers out again, to objects of its own.
-        std::vector<GLuint> fresh(3 * kEach);
-        int freshAlive = 0;
+        int alive = 0, total = 0;
         gl.run([&] {
-            glGenTextures(3 * kEach, fresh.data());
-            for (GLuint t : fresh) glBindTexture(GL_TEXTURE_2D, t);
+            // The new context hands the same numbers out again, to objects of its own.
+            const OwnNames fresh(64);
             view.recover();
             EXPECT_EQ(view.frame(), kOrange);
-            for (GLuint t : fresh) freshAlive += glIsTexture(t) ? 1 : 0;
+            alive = fresh.alive();
+            total = fresh.total();
         });
-        EXPECT_EQ(freshAlive, 3 * kEach);
+        EXPECT_EQ(alive, total) << "names of the new context deleted by the old queue";
     }
     EXPECT_EQ(view.rm->contextGroup().pendingCount(), 0);
     for (const LogLine& line : log.snapshot()) {
