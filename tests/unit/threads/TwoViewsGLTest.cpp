@@ -235,8 +235,9 @@ TEST(TwoViewsGLTest, EachDrawsItsOwnPictureWhileTheOtherLosesItsContextFor10s) {
     RecordProperty("framesA", framesA.load());
     RecordProperty("framesB", framesB.load());
     RecordProperty("losses", losses.load());
-    EXPECT_GT(framesA.load(), 100);
-    EXPECT_GT(losses.load(), 5);
+    // Low bars, for the emulated ABI runs too: what matters is that both ran and B was lost.
+    EXPECT_GE(framesA.load(), 50);
+    EXPECT_GE(losses.load(), 3);
     EXPECT_EQ(wrongA.load(), 0) << "of " << framesA.load() << " frames of A";
     EXPECT_EQ(wrongB.load(), 0) << "of " << framesB.load() << " frames of B";
     EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
