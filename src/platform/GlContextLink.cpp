@@ -150,8 +150,13 @@ GlContextGroup::GlContextGroup(void* owner, Forget ownerForget)
 GlContextGroup::GlContextGroup(bool registered) : mRegistered(registered) {}
 
 GlContextGroup::~GlContextGroup() {
+    close();
+}
+
+void GlContextGroup::close() {
     const EGLContext current = eglGetCurrentContext();
     std::lock_guard<std::mutex> lock(linkMutex());
+    mOwnerForget = nullptr;
     for (GlContextGroup** at = &sFirstGroup; *at != nullptr; at = &(*at)->mNextGroup) {
         if (*at == this) {
             *at = mNextGroup;
@@ -162,6 +167,7 @@ GlContextGroup::~GlContextGroup() {
     // context. The linked objects cannot be reached through a render manager any more: they
     // behave as after a loss.
     if (current != EGL_NO_CONTEXT) runQueueLocked(current);
+    dropQueueLocked(EGL_NO_CONTEXT);
     forgetLinksLocked();
 }
 

@@ -110,10 +110,16 @@ public:
     // ownerForget runs after the links at every loss of this group's context (the render
     // manager empties its slots there).
     GlContextGroup(void* owner, Forget ownerForget);
+    // close(), if the owner has not.
     ~GlContextGroup();
     GlContextGroup(const GlContextGroup&) = delete;
     GlContextGroup& operator=(const GlContextGroup&) = delete;
 
+    // What destroying the group does, for an owner to call first in its own destructor so that
+    // no loss on another thread reaches it half destroyed: the group leaves the registry, runs
+    // what is queued for a context current here, drops the rest, and every linked object
+    // forgets its names. Later calls do nothing more.
+    void close();
     // initImpl: the calling thread and its current context become the group's; the group is
     // the one objects made live in that context join from now on. Runs the queue.
     void attachCurrent();

@@ -41,6 +41,7 @@ RenderManager::RenderManager(JNIEnv* env, jobject, int, int, unsigned char profi
 }
 
 RenderManager::~RenderManager() {
+    mGroup.close();
     {
         std::lock_guard<std::mutex> lock(sManagersLock);
         if (mPreviousManager != nullptr) mPreviousManager->mNextManager = mNextManager;
