@@ -2,8 +2,8 @@
 // (support/GlThread.h), and the calls an app makes from the wrong thread:
 //  - each view keeps drawing its own picture for 10 s while the other loses its context again
 //    and again and comes back through its own render manager's contextLost();
-//  - one render manager's contextLost() forgets exactly the objects made live with it; the
-//    process-wide form forgets both views' objects;
+//  - one render manager's contextLost() forgets exactly the objects made live with it (and the
+//    shared image memory of its context); the process-wide form forgets both views' objects;
 //  - a view whose GL thread is replaced (the old thread and its context gone, a new thread with
 //    the same render manager) draws correctly after init() and setLive() on the new thread;
 //  - 60 GL objects of every kind destroyed on a thread without their context: their deletes
@@ -258,15 +258,20 @@ TEST_P(OneViewLosesItsContextGLTest, ForgetsExactlyTheObjectsOfThatRenderManager
     View a(kOrange, "loss-a");
     View b(kTeal, "loss-b");
     GLuint programA = 0;
+    // Shared image memory of each context: it keeps a list of its own, reached by context.
+    std::unique_ptr<TextureMem> memoryA, memoryB;
     threadA.run([&] {
         a.makeLive();
         EXPECT_EQ(a.frame(), kOrange);
         programA = a.shader->getProgram();
+        memoryA = std::make_unique<TextureMem>(8, 8, TextureMem::FORMAT_RGBA_8888);
     });
     threadB.run([&] {
         b.makeLive();
         EXPECT_EQ(b.frame(), kTeal);
+        memoryB = std::make_unique<TextureMem>(8, 8, TextureMem::FORMAT_RGBA_8888);
     });
+    ASSERT_TRUE(memoryA->isValid() && memoryB->isValid());
     EXPECT_EQ(a.rm->contextGroup().linkedCount(), 3);
     EXPECT_EQ(b.rm->contextGroup().linkedCount(), 3);
 
@@ -279,18 +284,24 @@ TEST_P(OneViewLosesItsContextGLTest, ForgetsExactlyTheObjectsOfThatRenderManager
 
     EXPECT_TRUE(b.noneLive());
     EXPECT_EQ(b.rm->currentState(STATE_SHADER), nullptr);
+    EXPECT_FALSE(memoryB->isValid());
+    memoryB.reset();
     if (GetParam().processWide) {
         EXPECT_TRUE(a.noneLive());
         EXPECT_EQ(a.rm->currentState(STATE_SHADER), nullptr);
+        EXPECT_FALSE(memoryA->isValid());
+        memoryA.reset();
         return;
     }
     EXPECT_TRUE(a.allLive());
     EXPECT_EQ(a.rm->currentState(STATE_SHADER), a.shader.get());
+    EXPECT_TRUE(memoryA->isValid());
     LogCapture log;
     threadA.run([&] {
         EXPECT_EQ(a.shader->getProgram(), programA);
         EXPECT_TRUE(glIsProgram(programA));
         EXPECT_EQ(a.frame(), kOrange);
+        memoryA.reset();
     });
     threadB.run([&] {
         b.recover();
