@@ -16,6 +16,7 @@
 #include "render/Camera.h"
 #include "render/RenderTarget.h"
 #include "render/Shape3D.h"
+#include "shading/CustomCapabilities.h"
 #include "shading/Light.h"
 #include "shading/LightState.h"
 #include "shading/MaterialState.h"
@@ -105,7 +106,7 @@ void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
         setCustomShaderConstants(shape, camera, pass);
         return;
     }
-    // 21 to 25 and anything outside the table have no program to feed.
+    // The unassigned types and anything without a row in the library have no program to feed.
     const BuiltInShader* shader = builtInShader(shaderType);
     if (shader == nullptr) return;
     const FeedRecipe& feeding = shader->feeding;
@@ -117,23 +118,33 @@ void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
 
 void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {
     const uint32_t flags = customFlags;
-    if (flags & CUSTOM_TEXTURE0) applyTextureData(shape, pass);
-    if (flags & CUSTOM_TEXTURE1) applyTexture1Data(shape, pass);
-    if (flags & CUSTOM_TEXTURE2) applyTexture2Data(shape, pass);
-    if (flags & CUSTOM_TEXTURE3) applyTexture3Data(shape, pass);
-    if ((flags & CUSTOM_MV_MATRIX) && camera != nullptr) {
-        const matrix4x4 mv = modelView(shape, camera);
-        glUniformMatrix4fv(locations.mvMatrixLoc, 1, GL_FALSE, mv.m);
-        // The normal matrix is derived from the model-view one, so it comes only with it.
-        if (flags & CUSTOM_MVIT_MATRIX) {
-            glUniformMatrix3fv(locations.mvitMatrixLoc, 1, GL_FALSE, normalMatrix(mv).m);
+    for (const CustomCapability& capability : kCustomCapabilities) {
+        if ((flags & capability.flag) == 0) continue;
+        switch (capability.feed) {
+            case CustomFeed::None: break;
+            case CustomFeed::Texture0: applyTextureData(shape, pass); break;
+            case CustomFeed::Texture1: applyTexture1Data(shape, pass); break;
+            case CustomFeed::Texture2: applyTexture2Data(shape, pass); break;
+            case CustomFeed::Texture3: applyTexture3Data(shape, pass); break;
+            case CustomFeed::ModelView:
+                if (camera != nullptr) {
+                    const matrix4x4 mv = modelView(shape, camera);
+                    glUniformMatrix4fv(locations.mvMatrixLoc, 1, GL_FALSE, mv.m);
+                    if (flags & CUSTOM_MVIT_MATRIX) {
+                        glUniformMatrix3fv(locations.mvitMatrixLoc, 1, GL_FALSE,
+                                           normalMatrix(mv).m);
+                    }
+                }
+                break;
+            case CustomFeed::Material: applyMaterialData(shape, pass); break;
+            case CustomFeed::EyePosition:
+                if (camera != nullptr) {
+                    glUniform3fv(locations.eyePositionLoc, 1, eyeWorldPosition(camera));
+                }
+                break;
+            case CustomFeed::Lights: applyLightData(shape, camera, pass); break;
         }
     }
-    if (flags & CUSTOM_MATERIAL) applyMaterialData(shape, pass);
-    if ((flags & CUSTOM_EYE_POSITION) && camera != nullptr) {
-        glUniform3fv(locations.eyePositionLoc, 1, eyeWorldPosition(camera));
-    }
-    if (flags & CUSTOM_LIGHTING) applyLightData(shape, camera, pass);
     // The matrix and eye sends have no check of their own; an error they raised must surface
     // here, not be taken for the first custom uniform's and disable it.
     glErrorCheck("ShaderState::setCustomShaderConstants");

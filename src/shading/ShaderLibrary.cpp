@@ -94,73 +94,90 @@ constexpr const char* kCheckPhong = "ShaderState::createProgram PHONG";
 
 #define LOOKUPS(list) list, static_cast<int>(std::size(list))
 
-// Indexed by ShaderType 0..20. Adding a built-in type takes its enum value, its texts and one
-// row here.
-const BuiltInShader kBuiltInShaders[] = {
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLit, LOOKUPS(kUnlitLookups), kCheckDefault,
-     kFeedUnlit},
-    {gVertexShaderColorNoLitNoTexture, gFragmentShaderColorNoLitNoTexture,
-     LOOKUPS(kNoTextureLookups), nullptr, kFeedMaterial},
-    {gVertexShaderPhong, gFragmentShaderPhong, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
-     kFeedPhong},
-    {gVertexShaderSphereMap, gFragmentShaderSphereMap, LOOKUPS(kSphereMapLookups),
-     "ShaderState::createProgram ENVMAP", kFeedEnvMap},
-    {gVertexShaderPhong, gFragmentShaderPhongSpecMask, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
-     kFeedPhong},
-    {gVertexShaderPhong, gFragmentShaderPPAtten, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
-     kFeedPhong},
-    {gVertexShaderColorNoLitNoMat, gFragmentShaderColorNoLitNoMaterial, LOOKUPS(kNoMaterialLookups),
-     "ShaderState::createProgram NOLITNOMAT", kFeedTexture},
-    {gVertexShaderPerVertex, gFragmentShaderPerVertex, LOOKUPS(kLightingLookups), kCheckPhong,
-     kFeedPerVertex},
-    {gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexDropShadow,
-     LOOKUPS(kCompositeLightingLookups), kCheckPhong, kFeedComposite},
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesat, LOOKUPS(kUnlitLookups),
+// Types 0..kLastBuiltInShader, row i of type i. A new type takes its enum value past the last
+// one added after CUSTOM, its texts and one row in kAddedShaders.
+constexpr BuiltInShader kBuiltInShaders[] = {
+    {DEFAULT, gVertexShaderColorNoLit, gFragmentShaderColorNoLit, LOOKUPS(kUnlitLookups),
      kCheckDefault, kFeedUnlit},
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAdd, LOOKUPS(kUnlitLookups), kCheckDefault,
-     kFeedUnlit},
-    {gVertexShaderNinePatchDefault, gFragmentShaderNinePatchDefault, LOOKUPS(kNinePatchLookups),
-     nullptr, kFeedUnlit},
-    {gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexLighting,
+    {NOLITNOTEXTURE, gVertexShaderColorNoLitNoTexture, gFragmentShaderColorNoLitNoTexture,
+     LOOKUPS(kNoTextureLookups), nullptr, kFeedMaterial},
+    {PHONG, gVertexShaderPhong, gFragmentShaderPhong, LOOKUPS(kEnvMapLightingLookups), kCheckPhong,
+     kFeedPhong},
+    {ENVMAP, gVertexShaderSphereMap, gFragmentShaderSphereMap, LOOKUPS(kSphereMapLookups),
+     "ShaderState::createProgram ENVMAP", kFeedEnvMap},
+    {PHONGSPECMASK, gVertexShaderPhong, gFragmentShaderPhongSpecMask,
+     LOOKUPS(kEnvMapLightingLookups), kCheckPhong, kFeedPhong},
+    {PHONGATTEN, gVertexShaderPhong, gFragmentShaderPPAtten, LOOKUPS(kEnvMapLightingLookups),
+     kCheckPhong, kFeedPhong},
+    {NOLITNOMAT, gVertexShaderColorNoLitNoMat, gFragmentShaderColorNoLitNoMaterial,
+     LOOKUPS(kNoMaterialLookups), "ShaderState::createProgram NOLITNOMAT", kFeedTexture},
+    {PERVERTEX, gVertexShaderPerVertex, gFragmentShaderPerVertex, LOOKUPS(kLightingLookups),
+     kCheckPhong, kFeedPerVertex},
+    {COMPOSITWIDGET, gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexDropShadow,
+     LOOKUPS(kCompositeLightingLookups), kCheckPhong, kFeedComposite},
+    {ALPHADESAT, gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesat,
+     LOOKUPS(kUnlitLookups), kCheckDefault, kFeedUnlit},
+    {NOLITADD, gVertexShaderColorNoLit, gFragmentShaderColorNoLitAdd, LOOKUPS(kUnlitLookups),
+     kCheckDefault, kFeedUnlit},
+    {NINEPATCH, gVertexShaderNinePatchDefault, gFragmentShaderNinePatchDefault,
+     LOOKUPS(kNinePatchLookups), nullptr, kFeedUnlit},
+    {NINEPATCHVERTEXLIGHT, gVertexShaderCompositPerVertex, gFragmentShaderCompositPerVertexLighting,
      LOOKUPS(kNinePatchVertexLightLookups), "ShaderState::createProgram NINEPATCHVERTEXLIGHT",
      kFeedPhong},
-    {gVertexNinePatchNoTexture, gFragmentNinePatchNoTexture, LOOKUPS(kNoTextureLookups), nullptr,
-     kFeedMaterial},
-    {gVertexShaderCompositPerVertexMask, gFragmentShaderCompositPerVertexDropShadowMask,
-     LOOKUPS(kCompositeLightingLookups), kCheckPhong, kFeedCompositeMask},
-    {gVertexShaderNinePatchPanel, gFragmentShaderNinePatchPanel, LOOKUPS(kNinePatchPanelLookups),
-     nullptr, kFeedPanel},
-    {gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesatModulate, LOOKUPS(kUnlitLookups),
-     kCheckDefault, kFeedUnlit},
-    {gVertexShaderPerVertexAlphaLight, gFragmentShaderPerVertexAlphaLight,
+    {NINEPATCHNOTEXTURE, gVertexNinePatchNoTexture, gFragmentNinePatchNoTexture,
+     LOOKUPS(kNoTextureLookups), nullptr, kFeedMaterial},
+    {COMPOSITWIDGETMASK, gVertexShaderCompositPerVertexMask,
+     gFragmentShaderCompositPerVertexDropShadowMask, LOOKUPS(kCompositeLightingLookups),
+     kCheckPhong, kFeedCompositeMask},
+    {NINEPATCHPANEL, gVertexShaderNinePatchPanel, gFragmentShaderNinePatchPanel,
+     LOOKUPS(kNinePatchPanelLookups), nullptr, kFeedPanel},
+    {ALPHADESATMODULATE, gVertexShaderColorNoLit, gFragmentShaderColorNoLitAlphaDesatModulate,
+     LOOKUPS(kUnlitLookups), kCheckDefault, kFeedUnlit},
+    {PERVERTEXALPHALIGHT, gVertexShaderPerVertexAlphaLight, gFragmentShaderPerVertexAlphaLight,
      LOOKUPS(kLightingLookups), kCheckPhong, kFeedPerVertex},
-    {gVertexShaderPerVertex, gFragmentShaderQuadPanel, LOOKUPS(kQuadPanelLookups), nullptr,
-     kFeedQuadPanel},
-    {gVertexShaderPerVertexNoColor, gFragmentShaderPerVertexNoColor, LOOKUPS(kLightingLookups),
-     kCheckPhong, kFeedPerVertex},
-    {gVertexShaderPerVertex, gFragmentShaderSpecMaskPerVertex, LOOKUPS(kEnvMapLightingLookups),
-     kCheckPhong, kFeedPhong},
+    {QUADPANEL, gVertexShaderPerVertex, gFragmentShaderQuadPanel, LOOKUPS(kQuadPanelLookups),
+     nullptr, kFeedQuadPanel},
+    {PERVERTEXNOCOLOR, gVertexShaderPerVertexNoColor, gFragmentShaderPerVertexNoColor,
+     LOOKUPS(kLightingLookups), kCheckPhong, kFeedPerVertex},
+    {SPECMASKPERVERTEX, gVertexShaderPerVertex, gFragmentShaderSpecMaskPerVertex,
+     LOOKUPS(kEnvMapLightingLookups), kCheckPhong, kFeedPhong},
 };
 
-// Past CUSTOM, outside the table of the others: PHONG's fragment text on a vertex text that
-// blends the position and normal by the batch's palette.
-const BuiltInShader kPhongSkinned = {gVertexShaderPhongSkinned, gFragmentShaderPhong,
-                                     LOOKUPS(kPhongSkinnedLookups),
-                                     "ShaderState::createProgram PHONG_SKINNED", kFeedPhongSkinned};
+// The types the library added past CUSTOM, row j of type CUSTOM + 1 + j. PHONG_SKINNED: PHONG's
+// fragment text on a vertex text that blends the position and normal by the batch's palette.
+constexpr BuiltInShader kAddedShaders[] = {
+    {PHONG_SKINNED, gVertexShaderPhongSkinned, gFragmentShaderPhong, LOOKUPS(kPhongSkinnedLookups),
+     "ShaderState::createProgram PHONG_SKINNED", kFeedPhongSkinned},
+};
 
 #undef LOOKUPS
 
-static_assert(std::size(kBuiltInShaders) == SPECMASKPERVERTEX + 1,
-              "one entry per built-in type, in type order");
+// A row in the wrong place builds and feeds another type's program while every count still
+// agrees, so the place of each row is checked against the type it names.
+constexpr bool rowsInTypeOrder() {
+    if (std::size(kBuiltInShaders) != kLastBuiltInShader + 1) return false;
+    for (size_t i = 0; i < std::size(kBuiltInShaders); ++i) {
+        if (kBuiltInShaders[i].type != static_cast<int>(i)) return false;
+    }
+    for (size_t j = 0; j < std::size(kAddedShaders); ++j) {
+        if (kAddedShaders[j].type != CUSTOM + 1 + static_cast<int>(j)) return false;
+    }
+    return true;
+}
+static_assert(rowsInTypeOrder(),
+              "row i of kBuiltInShaders is type i up to kLastBuiltInShader, row j of "
+              "kAddedShaders type CUSTOM + 1 + j");
+static_assert(kLastBuiltInShader < CUSTOM, "the types without texts lie between the two tables");
 
 }  // namespace
 
 const BuiltInShader* builtInShader(int shaderType) {
-    if (shaderType == PHONG_SKINNED) return &kPhongSkinned;
-    if (shaderType < 0 || shaderType >= static_cast<int>(std::size(kBuiltInShaders))) {
-        return nullptr;
+    if (shaderType >= 0 && shaderType <= kLastBuiltInShader) return &kBuiltInShaders[shaderType];
+    const int added = shaderType - (CUSTOM + 1);
+    if (added >= 0 && added < static_cast<int>(std::size(kAddedShaders))) {
+        return &kAddedShaders[added];
     }
-    return &kBuiltInShaders[shaderType];
+    return nullptr;
 }
 
 const char* builtInInputName(BuiltInInput input) {

@@ -75,6 +75,7 @@ struct FeedRecipe {
 // program is asked for (g_Position, g_Texture0, g_Normals, g_Colors, MVPMatrix, Tile1), and what
 // each draw feeds it.
 struct BuiltInShader {
+    int type;  // the ShaderType of the row, checked against its place at compile time
     const char* vertexSource;
     const char* fragmentSource;
     const BuiltInInput* lookups;
@@ -84,14 +85,14 @@ struct BuiltInShader {
     FeedRecipe feeding;
 };
 
-// The entry of a type 0..20 or PHONG_SKINNED; null for CUSTOM (its texts are the state's own)
-// and for every value without texts.
+// The entry of a type 0..kLastBuiltInShader or of one added past CUSTOM; null for CUSTOM (its
+// texts are the state's own) and for every value without texts.
 const BuiltInShader* builtInShader(int shaderType);
 
 // Bones a PHONG_SKINNED palette holds: the batch size the model import and pod-convert make.
 constexpr int kSkinnedPaletteBones = 8;
 
-// The 14 vertex texts.
+// The vertex texts.
 extern const char gVertexShaderColorNoLit[];
 extern const char gVertexShaderColorNoLitNoTexture[];
 extern const char gVertexShaderColorNoLitNoMat[];
@@ -107,7 +108,7 @@ extern const char gVertexNinePatchNoTexture[];
 extern const char gVertexShaderSphereMap[];
 extern const char gVertexShaderPhongSkinned[];
 
-// The 21 fragment texts.
+// The fragment texts.
 extern const char gFragmentShaderColorNoLit[];
 extern const char gFragmentShaderColorNoLitAlphaDesat[];
 extern const char gFragmentShaderColorNoLitAlphaDesatModulate[];

@@ -10,6 +10,7 @@
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
 #include "render/RenderManager.h"
+#include "shading/CustomCapabilities.h"
 
 namespace {
 
@@ -326,63 +327,25 @@ void ShaderState::lookUpBuiltIn(GLuint programName, BuiltInInput input) {
 void ShaderState::mapCustomShaderAttributes(GLuint programName) {
     if (programName == 0) return;
     const uint32_t flags = customFlags;
-    auto attribute = [programName](const char* name) {
-        return glGetAttribLocation(programName, name);
-    };
-    auto uniform = [programName](const char* name) {
-        return glGetUniformLocation(programName, name);
-    };
-
-    locations.positionLoc = attribute("a_Position");
-    if (flags & CUSTOM_NORMALS) locations.normalLoc = attribute("a_Normals");
-    if (flags & CUSTOM_COLORS) locations.colorLoc = attribute("a_Colors");
-    if (flags & CUSTOM_BINORMALS) locations.binormalLoc = attribute("a_Binormals");
-    if (flags & CUSTOM_TANGENTS) locations.tangentLoc = attribute("a_Tangents");
-    if (flags & CUSTOM_TEXCOORDS) locations.texCoord0Loc = attribute("a_TexCoords");
-    if (flags & CUSTOM_TEXTURE0) {
-        locations.sampler0Loc = uniform("u_TextureSampler0");
-        locations.tile0Loc = uniform("u_Tile0");
-    }
-    if (flags & CUSTOM_TEXTURE1) {
-        locations.sampler1Loc = uniform("u_TextureSampler1");
-        locations.shadowOffsetLoc = uniform("u_ShadowOffset");
-        locations.tileLoc = uniform("u_Tile");
-    }
-    if (flags & CUSTOM_TEXTURE2) {
-        locations.sampler2Loc = uniform("u_TextureSampler2");
-        locations.tileLoc = uniform("u_Tile");
-    }
-    if (flags & CUSTOM_TEXTURE3) {
-        locations.sampler3Loc = uniform("u_TextureSampler3");
-        locations.plastoOffsetLoc = uniform("u_PlastoOffset");
-    }
-    locations.mvpMatrixLoc = uniform("u_MVPMatrix");
-    if (flags & CUSTOM_MV_MATRIX) locations.mvMatrixLoc = uniform("u_MVMatrix");
-    if (flags & CUSTOM_MVIT_MATRIX) locations.mvitMatrixLoc = uniform("u_MVITMatrix");
-    if (flags & CUSTOM_UV_MATRIX) locations.uvMatrixLoc = uniform("u_UVMatrix");
-    if (flags & CUSTOM_MATERIAL) {
-        locations.ambientColorLoc = uniform("u_AmbientColor");
-        locations.diffuseColorLoc = uniform("u_DiffuseColor");
-        locations.specularColorLoc = uniform("u_SpecularColor");
-        locations.shininessLoc = uniform("u_Shininess");
-    }
-    if (flags & CUSTOM_LIGHTING) {
-        locations.sceneAmbientColorLoc = uniform("u_SceneAmbientColor");
-        // A single light may be named with or without the suffix 0.
-        getUniformsForLight(programName, &locations.lightDefs[0], -1);
-        if (locations.lightDefs[0].color == -1)
-            getUniformsForLight(programName, &locations.lightDefs[0], 0);
-        for (int i = 1; i < kMaxLights; ++i)
-            getUniformsForLight(programName, &locations.lightDefs[i], i);
-    }
-    if (flags & CUSTOM_EYE_POSITION) locations.eyePositionLoc = uniform("u_EyePosition");
-    if (flags & CUSTOM_BONES) {
-        locations.boneIndexLoc = attribute("u_inBoneIndex");
-        locations.boneWeightsLoc = attribute("u_inBoneWeights");
-        locations.boneCountLoc = uniform("u_BoneCount");
-        locations.boneMatrixArrayLoc = uniform("u_BoneMatrixArray");
-        if (flags & CUSTOM_LIGHTING)
-            locations.boneMatrixArrayITLoc = uniform("u_BoneMatrixArrayIT");
+    locations.positionLoc = glGetAttribLocation(programName, "a_Position");
+    locations.mvpMatrixLoc = glGetUniformLocation(programName, "u_MVPMatrix");
+    for (const CustomCapability& capability : kCustomCapabilities) {
+        if ((flags & capability.flag) == 0) continue;
+        for (int i = 0; i < capability.inputCount; ++i) {
+            const CustomInput& input = capability.inputs[i];
+            if ((flags & input.alsoNeeds) != input.alsoNeeds) continue;
+            locations.*input.location = input.isAttribute
+                                            ? glGetAttribLocation(programName, input.name)
+                                            : glGetUniformLocation(programName, input.name);
+        }
+        if (capability.lightDefs) {
+            // A single light may be named with or without the suffix 0.
+            getUniformsForLight(programName, &locations.lightDefs[0], -1);
+            if (locations.lightDefs[0].color == -1)
+                getUniformsForLight(programName, &locations.lightDefs[0], 0);
+            for (int i = 1; i < kMaxLights; ++i)
+                getUniformsForLight(programName, &locations.lightDefs[i], i);
+        }
     }
 }
 
