@@ -176,7 +176,8 @@ void Shape3D::setState(State* state, int slot, int pass) {
 
 bool Shape3D::draw(int pass, Camera* camera) {
     mCurrentCamera = camera;
-    State** states = getStates(pass);
+    // The table itself: the render manager takes a writable array.
+    State** states = isValidPass(pass) ? mStateTable[pass] : nullptr;
     if (states == nullptr) {
         loge_impl("Shape3D::draw", "Shape has no states for pass %d", pass);
         return true;

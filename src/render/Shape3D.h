@@ -40,14 +40,16 @@ public:
     // Sets one slot, creating the pass's array when a state arrives for a pass without one.
     void setState(State* state, int slot, int pass);
     State* getState(StateName slot, int pass) const {
-        State** states = getStates(pass);
+        State* const* states = getStates(pass);
         return states != nullptr && isValidSlot(slot) ? states[slot] : nullptr;
     }
-    State** getStates(int pass) const { return isValidPass(pass) ? mStateTable[pass] : nullptr; }
-    // How many times any shape's state table was edited through setStates or setState: a bin
-    // that sorted by states at one count knows its order still holds at the same count. A
-    // write into the array getStates hands out counts once setStates installs it, as the
-    // natives do. Shared by every view's thread: an edit elsewhere only costs a bin one sort.
+    // Read-only, so that every edit goes through setStates or setState and is counted.
+    State* const* getStates(int pass) const {
+        return isValidPass(pass) ? mStateTable[pass] : nullptr;
+    }
+    // How many times any shape's state table was edited (setStates or setState, the only
+    // writers): a bin that sorted by states at one count knows its order still holds at the
+    // same count. Shared by every view's thread: an edit elsewhere only costs a bin one sort.
     static uint64_t stateTableEdits() { return sStateTableEdits.load(std::memory_order_relaxed); }
 
     // Applies the pass's states through the render manager, then draws the geometry. A shape

@@ -70,8 +70,12 @@ JNIEXPORT void JNICALL SHAPE_JNI(setStatesImpl)(JNIEnv* env, jobject, jlong hand
         jlong handles[STATE_COUNT];
         env->GetLongArrayRegion(states, 0, used, handles);
         if (env->ExceptionCheck()) return;
-        State** array = shape->getStates(pass);
-        if (array == nullptr) array = new State*[STATE_COUNT]();
+        // A new array through the setter, so that the edit is counted; the slots past count
+        // come from the old one.
+        State** array = new State*[STATE_COUNT]();
+        if (State* const* current = shape->getStates(pass)) {
+            std::copy(current, current + STATE_COUNT, array);
+        }
         for (int i = 0; i < used; ++i) array[i] = fromHandle<State>(handles[i]);
         shape->setStates(array, pass);
     });

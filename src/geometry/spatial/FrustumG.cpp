@@ -17,24 +17,24 @@ std::atomic<uint64_t> sLastRevision{0};
 }  // namespace
 
 FrustumG::FrustumG()
-    : planeNormals{},
-      nearTopLeft{},
-      nearTopRight{},
-      nearBottomLeft{},
-      nearBottomRight{},
-      farTopLeft{},
-      farBottomRight{},
-      farBottomLeft{},
-      farTopRight{},
-      nearDist(0.0f),
-      farDist(0.0f),
-      ratio(0.0f),
-      angle(0.0f),
-      tanHalfAngle(0.0f),
-      nearHalfWidth(0.0f),
-      nearHalfHeight(0.0f),
-      farHalfWidth(0.0f),
-      farHalfHeight(0.0f),
+    : mPlaneNormals{},
+      mNearTopLeft{},
+      mNearTopRight{},
+      mNearBottomLeft{},
+      mNearBottomRight{},
+      mFarTopLeft{},
+      mFarBottomRight{},
+      mFarBottomLeft{},
+      mFarTopRight{},
+      mNearDist(0.0f),
+      mFarDist(0.0f),
+      mRatio(0.0f),
+      mAngle(0.0f),
+      mTanHalfAngle(0.0f),
+      mNearHalfWidth(0.0f),
+      mNearHalfHeight(0.0f),
+      mFarHalfWidth(0.0f),
+      mFarHalfHeight(0.0f),
       mRevision(++sLastRevision) {}
 
 void FrustumG::noteGeometryChanged() {
@@ -42,15 +42,15 @@ void FrustumG::noteGeometryChanged() {
 }
 
 void FrustumG::setCamInternals(float a, float r, float nearD, float farD) {
-    angle = a;
-    ratio = r;
-    nearDist = nearD;
-    farDist = farD;
-    tanHalfAngle = static_cast<float>(tan(a * 0.5));
-    nearHalfHeight = nearD * tanHalfAngle;
-    nearHalfWidth = nearHalfHeight * r;
-    farHalfHeight = fabsf(farD) * tanHalfAngle;
-    farHalfWidth = farHalfHeight * r;
+    mAngle = a;
+    mRatio = r;
+    mNearDist = nearD;
+    mFarDist = farD;
+    mTanHalfAngle = static_cast<float>(tan(a * 0.5));
+    mNearHalfHeight = nearD * mTanHalfAngle;
+    mNearHalfWidth = mNearHalfHeight * r;
+    mFarHalfHeight = fabsf(farD) * mTanHalfAngle;
+    mFarHalfWidth = mFarHalfHeight * r;
     noteGeometryChanged();
 }
 
@@ -63,47 +63,47 @@ void FrustumG::setCamDef(vector3 const& position, vector3 const& lookAt, vector3
     vector3 yAxis;
     Vec3CrossProductF(yAxis, xAxis, zAxis);
 
-    const vector3 nc = add(position, scaled(zAxis, nearDist));
-    const vector3 fc = add(position, scaled(zAxis, farDist));
+    const vector3 nc = add(position, scaled(zAxis, mNearDist));
+    const vector3 fc = add(position, scaled(zAxis, mFarDist));
 
-    const vector3 nearUp = scaled(yAxis, nearHalfHeight);
-    const vector3 nearRight = scaled(xAxis, nearHalfWidth);
-    const vector3 farUp = scaled(yAxis, farHalfHeight);
-    const vector3 farRight = scaled(xAxis, farHalfWidth);
+    const vector3 nearUp = scaled(yAxis, mNearHalfHeight);
+    const vector3 nearRight = scaled(xAxis, mNearHalfWidth);
+    const vector3 farUp = scaled(yAxis, mFarHalfHeight);
+    const vector3 farRight = scaled(xAxis, mFarHalfWidth);
 
-    nearTopLeft = sub(add(nc, nearUp), nearRight);
-    nearTopRight = add(add(nc, nearUp), nearRight);
-    nearBottomLeft = sub(sub(nc, nearUp), nearRight);
-    nearBottomRight = add(sub(nc, nearUp), nearRight);
-    farTopLeft = sub(add(fc, farUp), farRight);
-    farTopRight = add(add(fc, farUp), farRight);
-    farBottomLeft = sub(sub(fc, farUp), farRight);
-    farBottomRight = add(sub(fc, farUp), farRight);
+    mNearTopLeft = sub(add(nc, nearUp), nearRight);
+    mNearTopRight = add(add(nc, nearUp), nearRight);
+    mNearBottomLeft = sub(sub(nc, nearUp), nearRight);
+    mNearBottomRight = add(sub(nc, nearUp), nearRight);
+    mFarTopLeft = sub(add(fc, farUp), farRight);
+    mFarTopRight = add(add(fc, farUp), farRight);
+    mFarBottomLeft = sub(sub(fc, farUp), farRight);
+    mFarBottomRight = add(sub(fc, farUp), farRight);
 
     // The inward normals are the row combinations (last row +/- another) of the perspective
-    // matrix times the view rotation, written out: the side planes tilt Z by the near-plane
+    // matrix times the view rotation, written out: the side mPlanes tilt Z by the near-plane
     // slope, the near and far normals are Z scaled by the depth terms of that matrix.
-    const float kx = nearDist / nearHalfWidth;
-    const float ky = nearDist / nearHalfHeight;
-    const float depth = farDist - nearDist;
-    planeNormals[TOP] = sub(zAxis, scaled(yAxis, ky));
-    planeNormals[BOTTOM] = add(zAxis, scaled(yAxis, ky));
-    planeNormals[LEFT] = add(zAxis, scaled(xAxis, kx));
-    planeNormals[RIGHT] = sub(zAxis, scaled(xAxis, kx));
-    planeNormals[NEARP] = scaled(zAxis, 2.0f * farDist / depth);
-    planeNormals[FARP] = scaled(zAxis, -2.0f * nearDist / depth);
+    const float kx = mNearDist / mNearHalfWidth;
+    const float ky = mNearDist / mNearHalfHeight;
+    const float depth = mFarDist - mNearDist;
+    mPlaneNormals[TOP] = sub(zAxis, scaled(yAxis, ky));
+    mPlaneNormals[BOTTOM] = add(zAxis, scaled(yAxis, ky));
+    mPlaneNormals[LEFT] = add(zAxis, scaled(xAxis, kx));
+    mPlaneNormals[RIGHT] = sub(zAxis, scaled(xAxis, kx));
+    mPlaneNormals[NEARP] = scaled(zAxis, 2.0f * mFarDist / depth);
+    mPlaneNormals[FARP] = scaled(zAxis, -2.0f * mNearDist / depth);
 
-    planes[TOP].setNormalAndPoint(planeNormals[TOP], nearTopLeft);
-    planes[BOTTOM].setNormalAndPoint(planeNormals[BOTTOM], nearBottomRight);
-    planes[LEFT].setNormalAndPoint(planeNormals[LEFT], nearBottomLeft);
-    planes[RIGHT].setNormalAndPoint(planeNormals[RIGHT], nearTopRight);
-    planes[NEARP].setNormalAndPoint(planeNormals[NEARP], nearTopRight);
-    planes[FARP].setNormalAndPoint(planeNormals[FARP], farTopLeft);
+    mPlanes[TOP].setNormalAndPoint(mPlaneNormals[TOP], mNearTopLeft);
+    mPlanes[BOTTOM].setNormalAndPoint(mPlaneNormals[BOTTOM], mNearBottomRight);
+    mPlanes[LEFT].setNormalAndPoint(mPlaneNormals[LEFT], mNearBottomLeft);
+    mPlanes[RIGHT].setNormalAndPoint(mPlaneNormals[RIGHT], mNearTopRight);
+    mPlanes[NEARP].setNormalAndPoint(mPlaneNormals[NEARP], mNearTopRight);
+    mPlanes[FARP].setNormalAndPoint(mPlaneNormals[FARP], mFarTopLeft);
     noteGeometryChanged();
 }
 
 int FrustumG::pointInFrustum(vector3 const& p) {
-    for (const Plane& plane : planes) {
+    for (const Plane& plane : mPlanes) {
         if (plane.distance(p) < 0.0f) return OUTSIDE;
     }
     return INSIDE;
@@ -111,7 +111,7 @@ int FrustumG::pointInFrustum(vector3 const& p) {
 
 int FrustumG::sphereInFrustum(vector3 const& center, float radius) {
     int result = INSIDE;
-    for (const Plane& plane : planes) {
+    for (const Plane& plane : mPlanes) {
         const float dist = plane.distance(center);
         if (dist < -radius) return OUTSIDE;
         if (dist < radius) result = INTERSECT;
@@ -121,7 +121,7 @@ int FrustumG::sphereInFrustum(vector3 const& center, float radius) {
 
 int FrustumG::boxInFrustum(AxisAlignedABox const& box) {
     int result = INSIDE;
-    for (const Plane& plane : planes) {
+    for (const Plane& plane : mPlanes) {
         if (plane.distance(box.getVertexPoint(plane.normal)) < 0.0f) return OUTSIDE;
         if (plane.distance(box.getVertexNormal(plane.normal)) < 0.0f) result = INTERSECT;
     }

@@ -39,21 +39,41 @@ public:
     // an answer for as long as the revision it was given at stays the same.
     uint64_t revision() const { return mRevision; }
 
-    // Geometry, readable by callers; written only by the two setters.
-    Plane planes[6];          // TOP, BOTTOM, LEFT, RIGHT, NEARP, FARP; normals point inwards
-    vector3 planeNormals[6];  // the same normals before normalisation
-    vector3 nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight;
-    vector3 farTopLeft, farBottomRight, farBottomLeft, farTopRight;
-    float nearDist, farDist;
-    float ratio;
-    float angle;
-    float tanHalfAngle;
-    float nearHalfWidth, nearHalfHeight, farHalfWidth, farHalfHeight;
+    // Geometry of the last setters, read-only: only the setters write it, so that the revision
+    // follows every change.
+    const Plane* planes() const { return mPlanes; }  // TOP .. FARP; normals point inwards
+    const vector3* planeNormals() const { return mPlaneNormals; }  // before normalisation
+    const vector3& nearTopLeft() const { return mNearTopLeft; }
+    const vector3& nearTopRight() const { return mNearTopRight; }
+    const vector3& nearBottomLeft() const { return mNearBottomLeft; }
+    const vector3& nearBottomRight() const { return mNearBottomRight; }
+    const vector3& farTopLeft() const { return mFarTopLeft; }
+    const vector3& farBottomRight() const { return mFarBottomRight; }
+    const vector3& farBottomLeft() const { return mFarBottomLeft; }
+    const vector3& farTopRight() const { return mFarTopRight; }
+    float nearDist() const { return mNearDist; }
+    float farDist() const { return mFarDist; }
+    float ratio() const { return mRatio; }
+    float angle() const { return mAngle; }
+    float tanHalfAngle() const { return mTanHalfAngle; }
+    float nearHalfWidth() const { return mNearHalfWidth; }
+    float nearHalfHeight() const { return mNearHalfHeight; }
+    float farHalfWidth() const { return mFarHalfWidth; }
+    float farHalfHeight() const { return mFarHalfHeight; }
 
 protected:
     // Every change of the geometry ends here, in the subclasses' setters too.
     void noteGeometryChanged();
 
 private:
+    Plane mPlanes[6];
+    vector3 mPlaneNormals[6];
+    vector3 mNearTopLeft, mNearTopRight, mNearBottomLeft, mNearBottomRight;
+    vector3 mFarTopLeft, mFarBottomRight, mFarBottomLeft, mFarTopRight;
+    float mNearDist, mFarDist;
+    float mRatio;
+    float mAngle;
+    float mTanHalfAngle;
+    float mNearHalfWidth, mNearHalfHeight, mFarHalfWidth, mFarHalfHeight;
     uint64_t mRevision;
 };

@@ -25,9 +25,9 @@ bool FrustumRegionNxM::fitsRegionMask(int rows, int columns) {
     return static_cast<int64_t>(rows) * static_cast<int64_t>(columns) <= kMaxRegions;
 }
 
-FrustumRegionNxM::FrustumRegionNxM(int r, int c) : rows(r), columns(c) {
-    if (columns > 1) vertPlanes.reset(new Plane[columns - 1]);
-    if (rows > 1) horizPlanes.reset(new Plane[rows - 1]);
+FrustumRegionNxM::FrustumRegionNxM(int r, int c) : mRows(r), mColumns(c) {
+    if (mColumns > 1) mVertPlanes.reset(new Plane[mColumns - 1]);
+    if (mRows > 1) mHorizPlanes.reset(new Plane[mRows - 1]);
 }
 
 FrustumRegionNxM::~FrustumRegionNxM() = default;
@@ -38,29 +38,31 @@ void FrustumRegionNxM::setCamDef(vector3 const& position, vector3 const& lookAt,
 
     // Each dividing plane runs through the eye: two points on the near rectangle and one on the
     // far one, ordered so that the normal points right (vertical) or up (horizontal).
-    if (vertPlanes) {
-        for (int k = 1; k < columns; ++k) {
-            vertPlanes[k - 1].set3Points(stepAlong(nearTopLeft, nearTopRight, k, columns),
-                                         stepAlong(nearBottomLeft, nearBottomRight, k, columns),
-                                         stepAlong(farBottomLeft, farBottomRight, k, columns));
+    if (mVertPlanes) {
+        for (int k = 1; k < mColumns; ++k) {
+            mVertPlanes[k - 1].set3Points(
+                stepAlong(nearTopLeft(), nearTopRight(), k, mColumns),
+                stepAlong(nearBottomLeft(), nearBottomRight(), k, mColumns),
+                stepAlong(farBottomLeft(), farBottomRight(), k, mColumns));
         }
     }
-    if (horizPlanes) {
+    if (mHorizPlanes) {
         // k counts the dividing lines from the top; the array runs from the bottom one.
-        for (int k = 1; k < rows; ++k) {
-            horizPlanes[rows - 1 - k].set3Points(stepAlong(nearTopLeft, nearBottomLeft, k, rows),
-                                                 stepAlong(nearTopRight, nearBottomRight, k, rows),
-                                                 stepAlong(farTopRight, farBottomRight, k, rows));
+        for (int k = 1; k < mRows; ++k) {
+            mHorizPlanes[mRows - 1 - k].set3Points(
+                stepAlong(nearTopLeft(), nearBottomLeft(), k, mRows),
+                stepAlong(nearTopRight(), nearBottomRight(), k, mRows),
+                stepAlong(farTopRight(), farBottomRight(), k, mRows));
         }
     }
     noteGeometryChanged();
 }
 
 int FrustumRegionNxM::columnMask(int i) const {
-    if (i < 0 || i >= columns) return 0;
+    if (i < 0 || i >= mColumns) return 0;
     uint32_t mask = 0;
-    for (int r = 0; r < rows; ++r) {
-        const int64_t bit = static_cast<int64_t>(r) * columns + i;
+    for (int r = 0; r < mRows; ++r) {
+        const int64_t bit = static_cast<int64_t>(r) * mColumns + i;
         if (bit >= kMaxRegions) break;
         mask |= 1u << bit;
     }
@@ -68,10 +70,10 @@ int FrustumRegionNxM::columnMask(int i) const {
 }
 
 int FrustumRegionNxM::rowMask(int r) const {
-    if (r < 0 || r >= rows || columns <= 0) return 0;
-    const int64_t first = static_cast<int64_t>(r) * columns;
+    if (r < 0 || r >= mRows || mColumns <= 0) return 0;
+    const int64_t first = static_cast<int64_t>(r) * mColumns;
     if (first >= kMaxRegions) return 0;
-    const int64_t bits = columns < kMaxRegions - first ? columns : kMaxRegions - first;
+    const int64_t bits = mColumns < kMaxRegions - first ? mColumns : kMaxRegions - first;
     const uint32_t run = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
     return static_cast<int>(run << first);
 }
@@ -84,7 +86,7 @@ bool FrustumRegionNxM::pointInVertRegion(int i, Plane* plane, vector3 const& p, 
 
 bool FrustumRegionNxM::pointInHorizRegion(int j, Plane* plane, vector3 const& p, int& mask) const {
     if (plane != nullptr && !(plane->distance(p) < 0.0f)) return false;
-    mask |= rowMask(rows - 1 - j);
+    mask |= rowMask(mRows - 1 - j);
     return true;
 }
 
@@ -102,24 +104,24 @@ bool FrustumRegionNxM::sphereInVertRegion(int i, Plane* plane, vector3 const& ce
 bool FrustumRegionNxM::sphereInHorizRegion(int j, Plane* plane, vector3 const& center, float radius,
                                            int& mask) const {
     if (plane == nullptr) {
-        mask |= rowMask(rows - 1 - j);
+        mask |= rowMask(mRows - 1 - j);
         return false;
     }
     const float dist = plane->distance(center);
-    if (dist < radius) mask |= rowMask(rows - 1 - j);
+    if (dist < radius) mask |= rowMask(mRows - 1 - j);
     return dist < -radius;
 }
 
 int FrustumRegionNxM::pointInFrustum(vector3 const& p, int& region) {
-    // A grid without dividing planes in a direction is one band: the scan ends at once.
+    // A grid without dividing planes() in a direction is one band: the scan ends at once.
     int columnBits = 0;
     for (int i = 0;; ++i) {
-        Plane* plane = i < columns - 1 ? &vertPlanes[i] : nullptr;
+        Plane* plane = i < mColumns - 1 ? &mVertPlanes[i] : nullptr;
         if (pointInVertRegion(i, plane, p, columnBits)) break;
     }
     int rowBits = 0;
     for (int j = 0;; ++j) {
-        Plane* plane = j < rows - 1 ? &horizPlanes[j] : nullptr;
+        Plane* plane = j < mRows - 1 ? &mHorizPlanes[j] : nullptr;
         if (pointInHorizRegion(j, plane, p, rowBits)) break;
     }
     region = columnBits & rowBits;
@@ -133,12 +135,12 @@ int FrustumRegionNxM::sphereInFrustum(vector3 const& center, float radius, int& 
 
     int columnBits = 0;
     for (int i = 0;; ++i) {
-        Plane* plane = i < columns - 1 ? &vertPlanes[i] : nullptr;
+        Plane* plane = i < mColumns - 1 ? &mVertPlanes[i] : nullptr;
         if (sphereInVertRegion(i, plane, center, radius, columnBits) || plane == nullptr) break;
     }
     int rowBits = 0;
     for (int j = 0;; ++j) {
-        Plane* plane = j < rows - 1 ? &horizPlanes[j] : nullptr;
+        Plane* plane = j < mRows - 1 ? &mHorizPlanes[j] : nullptr;
         if (sphereInHorizRegion(j, plane, center, radius, rowBits) || plane == nullptr) break;
     }
     region = columnBits & rowBits;

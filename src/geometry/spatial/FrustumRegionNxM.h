@@ -49,10 +49,17 @@ public:
     int columnMask(int i) const;
     int rowMask(int r) const;
 
-    // Dividing planes, owned: columns - 1 left to right with normals pointing right, and
-    // rows - 1 bottom to top with normals pointing up; null when there are none.
-    std::unique_ptr<Plane[]> vertPlanes;
-    std::unique_ptr<Plane[]> horizPlanes;
-    int rows;
-    int columns;
+    // Dividing planes, owned and written only by setCamDef: columns - 1 left to right with
+    // normals pointing right, and rows - 1 bottom to top with normals pointing up; null when
+    // there are none.
+    const Plane* vertPlanes() const { return mVertPlanes.get(); }
+    const Plane* horizPlanes() const { return mHorizPlanes.get(); }
+    int rows() const { return mRows; }
+    int columns() const { return mColumns; }
+
+private:
+    std::unique_ptr<Plane[]> mVertPlanes;
+    std::unique_ptr<Plane[]> mHorizPlanes;
+    int mRows;
+    int mColumns;
 };

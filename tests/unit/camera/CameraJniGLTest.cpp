@@ -158,8 +158,8 @@ TEST_F(CameraJniGLTest, PickRegionArgumentsArriveInOrder) {
     EXPECT_EQ(CAMERA(getRegionForPointImpl)(env, nullptr, camera, 0, 0, -10), -1);
     CAMERA(setPickRegionSizeImpl)(env, nullptr, camera, 2, 3);
     ASSERT_NE(cameraObject()->getPickRegions(), nullptr);
-    EXPECT_EQ(cameraObject()->getPickRegions()->rows, 2);
-    EXPECT_EQ(cameraObject()->getPickRegions()->columns, 3);
+    EXPECT_EQ(cameraObject()->getPickRegions()->rows(), 2);
+    EXPECT_EQ(cameraObject()->getPickRegions()->columns(), 3);
     // Right of centre and low: row 1, column 2.
     EXPECT_EQ(CAMERA(getRegionForPointImpl)(env, nullptr, camera, 8, -5, -10), 1 << 5);
     // The same numbers in another order name another cell: up and left.

@@ -483,8 +483,8 @@ TEST(PickRegions, SecondSizeReplacesTheFirst) {
     EXPECT_EQ(rig.camera.getRegionForPoint(-5, -3, -10), bit(0));
     rig.camera.setPickRegionSize(2, 1);
     EXPECT_EQ(rig.camera.getRegionForPoint(-5, -3, -10), bit(1));
-    EXPECT_EQ(rig.camera.getPickRegions()->rows, 2);
-    EXPECT_EQ(rig.camera.getPickRegions()->columns, 1);
+    EXPECT_EQ(rig.camera.getPickRegions()->rows(), 2);
+    EXPECT_EQ(rig.camera.getPickRegions()->columns(), 1);
 }
 
 TEST(PickRegions, ThirtyTwoCellsReachTheSignBit) {

@@ -2,6 +2,7 @@
 //  - drawing applies the pass's states through the render manager and then the geometry; a
 //    pass without states logs and draws nothing; shared states are not re-applied;
 //  - the pass arrays: setState into an empty pass, setStates with count 0 (through the natives);
+//    a slot changed through either native between two frames reorders a shader-state bin;
 //  - world bound, max scale and bound refresh after a geometry change;
 //  - frustum masks, ray hit tests and projection, with and without pick regions or target.
 #include <gtest/gtest.h>
@@ -12,11 +13,14 @@
 #include "RecordingState.h"
 #include "SceneFixture.h"
 #include "bridge/Handle.h"
+#include "render/RenderBin.h"
 #include "support/LogCapture.h"
 
 extern "C" {
 JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStatesImpl(
     JNIEnv*, jobject, jlong, jlongArray, jint, jint);
+JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStateImpl(
+    JNIEnv*, jobject, jlong, jlong, jint, jint);
 }
 
 using testsupport::LogCapture;
@@ -229,5 +233,64 @@ TEST_F(Shape3DGLTest, ProjectNeedsARenderTarget) {
     EXPECT_FALSE(a.project(&bare, vector3{0, 0, 0}, untouched));
     EXPECT_EQ(untouched.x, 7.0f);
 }
+
+// The bin keeps its order until some state table is edited; an edit that arrives through the
+// natives must count as one, or the bin draws the old order.
+class SlotEditThroughJni;
+struct SlotEdit {
+    const char* name;
+    void (*edit)(SlotEditThroughJni& test, Shape3D& shape, State* shader);
+};
+
+class SlotEditThroughJni : public Shape3DGLTest, public ::testing::WithParamInterface<SlotEdit> {
+public:
+    using Shape3DGLTest::setStatesThroughJni;
+    JNIEnv* jniEnv() { return env; }
+};
+
+TEST_P(SlotEditThroughJni, ReordersTheShaderStateBinAtTheNextFrame) {
+    // The bin orders by the shader states' creation: made here from first to last.
+    RecordingState early{"early", &journal}, middle{"middle", &journal}, late{"late", &journal};
+
+    std::unique_ptr<RenderBin> bin(RenderBin::create(RenderBin::SHADER_STATE, 0));
+    Shape3D& first = shapeAt("first", 0, 0, -5);
+    Shape3D& second = shapeAt("second", 0, 0, -5);
+    first.setState(&middle, STATE_SHADER, 0);
+    second.setState(&late, STATE_SHADER, 0);
+    bin->addShape3D(&first);
+    bin->addShape3D(&second);
+    bin->draw(0, &camera);
+    auto draws = [this] {
+        std::vector<std::string> result;
+        for (const std::string& line : journal) {
+            if (line.find(".draw") != std::string::npos) result.push_back(line);
+        }
+        journal.clear();
+        return result;
+    };
+    EXPECT_EQ(draws(), (std::vector<std::string>{"first.draw0", "second.draw0"}));
+
+    GetParam().edit(*this, second, &early);
+    ASSERT_EQ(second.getState(STATE_SHADER, 0), &early);
+    bin->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"second.draw0", "first.draw0"}));
+}
+
+const SlotEdit kSlotEdits[] = {
+    {"SetStatesImpl",
+     [](SlotEditThroughJni& test, Shape3D& shape, State* shader) {
+         std::vector<State*> slots(STATE_SHADER + 1, nullptr);
+         slots[STATE_SHADER] = shader;
+         test.setStatesThroughJni(shape, slots, static_cast<int>(slots.size()), 0);
+     }},
+    {"SetStateImpl",
+     [](SlotEditThroughJni& test, Shape3D& shape, State* shader) {
+         Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_setStateImpl(
+             test.jniEnv(), nullptr, toHandle(&shape), toHandle(shader), STATE_SHADER, 0);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(, SlotEditThroughJni, ::testing::ValuesIn(kSlotEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

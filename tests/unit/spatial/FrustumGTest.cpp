@@ -32,15 +32,15 @@ TEST_P(FrustumInternalsTest, HalfExtentsOfNearAndFarRectangles) {
     const InternalsCase& c = GetParam();
     FrustumG frustum;
     frustum.setCamInternals(c.angle, c.ratio, c.nearDist, c.farDist);
-    EXPECT_EQ(frustum.angle, c.angle);
-    EXPECT_EQ(frustum.ratio, c.ratio);
-    EXPECT_EQ(frustum.nearDist, c.nearDist);
-    EXPECT_EQ(frustum.farDist, c.farDist);
-    EXPECT_FLOAT_EQ(frustum.tanHalfAngle, c.tanHalf);
-    EXPECT_FLOAT_EQ(frustum.nearHalfWidth, c.nearHalfWidth);
-    EXPECT_FLOAT_EQ(frustum.nearHalfHeight, c.nearHalfHeight);
-    EXPECT_FLOAT_EQ(frustum.farHalfWidth, c.farHalfWidth);
-    EXPECT_FLOAT_EQ(frustum.farHalfHeight, c.farHalfHeight);
+    EXPECT_EQ(frustum.angle(), c.angle);
+    EXPECT_EQ(frustum.ratio(), c.ratio);
+    EXPECT_EQ(frustum.nearDist(), c.nearDist);
+    EXPECT_EQ(frustum.farDist(), c.farDist);
+    EXPECT_FLOAT_EQ(frustum.tanHalfAngle(), c.tanHalf);
+    EXPECT_FLOAT_EQ(frustum.nearHalfWidth(), c.nearHalfWidth);
+    EXPECT_FLOAT_EQ(frustum.nearHalfHeight(), c.nearHalfHeight);
+    EXPECT_FLOAT_EQ(frustum.farHalfWidth(), c.farHalfWidth);
+    EXPECT_FLOAT_EQ(frustum.farHalfHeight(), c.farHalfHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FrustumInternalsTest, ::testing::ValuesIn(kInternalsCases), CaseName());
@@ -49,23 +49,23 @@ TEST(FrustumG, CornersAndRawNormalsOfThePlacedCamera) {
     FrustumG frustum;
     place(frustum);
     // Right is -y and up is +z here; near centre (2, 2, 3), far centre (12, 2, 3).
-    EXPECT_TRUE(vec3Near(frustum.nearTopLeft, {2, 4, 4}));
-    EXPECT_TRUE(vec3Near(frustum.nearTopRight, {2, 0, 4}));
-    EXPECT_TRUE(vec3Near(frustum.nearBottomLeft, {2, 4, 2}));
-    EXPECT_TRUE(vec3Near(frustum.nearBottomRight, {2, 0, 2}));
-    EXPECT_TRUE(vec3Near(frustum.farTopLeft, {12, 24, 14}));
-    EXPECT_TRUE(vec3Near(frustum.farTopRight, {12, -20, 14}));
-    EXPECT_TRUE(vec3Near(frustum.farBottomLeft, {12, 24, -8}));
-    EXPECT_TRUE(vec3Near(frustum.farBottomRight, {12, -20, -8}));
+    EXPECT_TRUE(vec3Near(frustum.nearTopLeft(), {2, 4, 4}));
+    EXPECT_TRUE(vec3Near(frustum.nearTopRight(), {2, 0, 4}));
+    EXPECT_TRUE(vec3Near(frustum.nearBottomLeft(), {2, 4, 2}));
+    EXPECT_TRUE(vec3Near(frustum.nearBottomRight(), {2, 0, 2}));
+    EXPECT_TRUE(vec3Near(frustum.farTopLeft(), {12, 24, 14}));
+    EXPECT_TRUE(vec3Near(frustum.farTopRight(), {12, -20, 14}));
+    EXPECT_TRUE(vec3Near(frustum.farBottomLeft(), {12, 24, -8}));
+    EXPECT_TRUE(vec3Near(frustum.farBottomRight(), {12, -20, -8}));
 
     // Forward tilted by the near-plane slopes (1 vertically, 1/2 horizontally); near and far
     // are forward scaled by 2f/(f-n) and -2n/(f-n).
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::TOP], {1, 0, -1}));
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::BOTTOM], {1, 0, 1}));
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::LEFT], {1, -0.5f, 0}));
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::RIGHT], {1, 0.5f, 0}));
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::NEARP], {2.2f, 0, 0}));
-    EXPECT_TRUE(vec3Near(frustum.planeNormals[FrustumG::FARP], {-0.2f, 0, 0}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::TOP], {1, 0, -1}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::BOTTOM], {1, 0, 1}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::LEFT], {1, -0.5f, 0}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::RIGHT], {1, 0.5f, 0}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::NEARP], {2.2f, 0, 0}));
+    EXPECT_TRUE(vec3Near(frustum.planeNormals()[FrustumG::FARP], {-0.2f, 0, 0}));
 
     // Each plane holds the four corners of its face and has a unit normal.
     const struct {
@@ -73,23 +73,26 @@ TEST(FrustumG, CornersAndRawNormalsOfThePlacedCamera) {
         vector3 corners[4];
     } faces[] = {
         {FrustumG::TOP,
-         {frustum.nearTopLeft, frustum.nearTopRight, frustum.farTopLeft, frustum.farTopRight}},
+         {frustum.nearTopLeft(), frustum.nearTopRight(), frustum.farTopLeft(),
+          frustum.farTopRight()}},
         {FrustumG::BOTTOM,
-         {frustum.nearBottomLeft, frustum.nearBottomRight, frustum.farBottomLeft,
-          frustum.farBottomRight}},
+         {frustum.nearBottomLeft(), frustum.nearBottomRight(), frustum.farBottomLeft(),
+          frustum.farBottomRight()}},
         {FrustumG::LEFT,
-         {frustum.nearTopLeft, frustum.nearBottomLeft, frustum.farTopLeft, frustum.farBottomLeft}},
+         {frustum.nearTopLeft(), frustum.nearBottomLeft(), frustum.farTopLeft(),
+          frustum.farBottomLeft()}},
         {FrustumG::RIGHT,
-         {frustum.nearTopRight, frustum.nearBottomRight, frustum.farTopRight,
-          frustum.farBottomRight}},
+         {frustum.nearTopRight(), frustum.nearBottomRight(), frustum.farTopRight(),
+          frustum.farBottomRight()}},
         {FrustumG::NEARP,
-         {frustum.nearTopLeft, frustum.nearTopRight, frustum.nearBottomLeft,
-          frustum.nearBottomRight}},
+         {frustum.nearTopLeft(), frustum.nearTopRight(), frustum.nearBottomLeft(),
+          frustum.nearBottomRight()}},
         {FrustumG::FARP,
-         {frustum.farTopLeft, frustum.farTopRight, frustum.farBottomLeft, frustum.farBottomRight}},
+         {frustum.farTopLeft(), frustum.farTopRight(), frustum.farBottomLeft(),
+          frustum.farBottomRight()}},
     };
     for (const auto& face : faces) {
-        const Plane& plane = frustum.planes[face.plane];
+        const Plane& plane = frustum.planes()[face.plane];
         const vector3& n = plane.normal;
         EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-6f) << "plane " << face.plane;
         for (const vector3& corner : face.corners) {
@@ -102,8 +105,8 @@ TEST(FrustumG, UpNeedNotBePerpendicularToTheViewDirection) {
     FrustumG frustum;
     frustum.setCamInternals(kAngle, 1, 1, 10);
     frustum.setCamDef({0, 0, 0}, {0, 0, -10}, {0, 3, 3});
-    EXPECT_TRUE(vec3Near(frustum.nearTopLeft, {-1, 1, -1}));
-    EXPECT_TRUE(vec3Near(frustum.nearBottomRight, {1, -1, -1}));
+    EXPECT_TRUE(vec3Near(frustum.nearTopLeft(), {-1, 1, -1}));
+    EXPECT_TRUE(vec3Near(frustum.nearBottomRight(), {1, -1, -1}));
     EXPECT_EQ(frustum.pointInFrustum({0, 0.9f, -1.5f}), FrustumG::INSIDE);
     EXPECT_EQ(frustum.pointInFrustum({0, 1.1f, -1}), FrustumG::OUTSIDE);
 }

@@ -91,13 +91,13 @@ TEST(PointRegion, OnADividingPlaneBelongsToTheRightOrUpperBand) {
     // Each vertical plane stores its point on the near rectangle's bottom edge, which lies in
     // the lower band (row 1).
     for (int i = 0; i < 2; ++i) {
-        const Plane& plane = frustum.vertPlanes[i];
+        const Plane& plane = frustum.vertPlanes()[i];
         ASSERT_EQ(plane.distance(plane.point), 0.0f);
         frustum.pointInFrustum(plane.point, region);
         EXPECT_EQ(region, bit(3 + i + 1)) << "vertical plane " << i;
     }
     // The horizontal plane's point is on the near rectangle's right edge: column 2.
-    const Plane& middle = frustum.horizPlanes[0];
+    const Plane& middle = frustum.horizPlanes()[0];
     ASSERT_EQ(middle.distance(middle.point), 0.0f);
     frustum.pointInFrustum(middle.point, region);
     EXPECT_EQ(region, bit(2));
@@ -105,13 +105,13 @@ TEST(PointRegion, OnADividingPlaneBelongsToTheRightOrUpperBand) {
     // Points on the view axis lie on the middle planes of a 1x2 and a 2x1 grid.
     FrustumRegionNxM columns(1, 2);
     place(columns);
-    ASSERT_EQ(columns.vertPlanes[0].distance(viewPoint(0, 0, 6)), 0.0f);
+    ASSERT_EQ(columns.vertPlanes()[0].distance(viewPoint(0, 0, 6)), 0.0f);
     columns.pointInFrustum(viewPoint(0, 0, 6), region);
     EXPECT_EQ(region, bit(1));
 
     FrustumRegionNxM rows(2, 1);
     place(rows);
-    ASSERT_EQ(rows.horizPlanes[0].distance(viewPoint(0, 0, 6)), 0.0f);
+    ASSERT_EQ(rows.horizPlanes()[0].distance(viewPoint(0, 0, 6)), 0.0f);
     rows.pointInFrustum(viewPoint(0, 0, 6), region);
     EXPECT_EQ(region, bit(0));
 }
@@ -178,13 +178,13 @@ TEST(FrustumRegionNxM, RegionFormsDispatchThroughTheBaseClass) {
 
 TEST(FrustumRegionNxM, AllocatesDividingPlanesOnlyBetweenBands) {
     const FrustumRegionNxM single(1, 1);
-    EXPECT_EQ(single.vertPlanes, nullptr);
-    EXPECT_EQ(single.horizPlanes, nullptr);
+    EXPECT_EQ(single.vertPlanes(), nullptr);
+    EXPECT_EQ(single.horizPlanes(), nullptr);
     const FrustumRegionNxM grid(2, 3);
-    EXPECT_NE(grid.vertPlanes, nullptr);
-    EXPECT_NE(grid.horizPlanes, nullptr);
-    EXPECT_EQ(grid.rows, 2);
-    EXPECT_EQ(grid.columns, 3);
+    EXPECT_NE(grid.vertPlanes(), nullptr);
+    EXPECT_NE(grid.horizPlanes(), nullptr);
+    EXPECT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.columns(), 3);
 }
 
 struct FitCase {
