@@ -14,6 +14,7 @@
 #include "shading/MaterialState.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
+#include "support/RenderManagerTest.h"
 
 #define MATERIAL_STATE_JNI(name) Java_com_veltrano_lumenx_renderer_nativees2_Es2MaterialState_##name
 
@@ -71,35 +72,27 @@ TEST(MaterialState, EachNativeSetsItsOwnField) {
     Java_com_veltrano_lumenx_renderer_nativees2_Es2State_destroyImpl(env, nullptr, handle);
 }
 
-class LightingStatesGLTest : public testsupport::GlTest {
-protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        rm = std::make_unique<RenderManager>(testsupport::jniEnv(), nullptr, 0, 0, 0);
-        rm->init();
-    }
-    std::unique_ptr<RenderManager> rm;
-};
+class LightingStatesGLTest : public testsupport::RenderManagerGLTest {};
 
 TEST_F(LightingStatesGLTest, TakeTheirSlotsWithoutGlAndLeaveWhenNonLive) {
     MaterialState material;
     LightState lights;
-    material.setLive(true, rm.get());
-    lights.setLive(true, rm.get());
+    material.setLive(true, renderManager.get());
+    lights.setLive(true, renderManager.get());
     State* slots[STATE_COUNT] = {};
     slots[STATE_MATERIAL] = &material;
     slots[STATE_LIGHTS] = &lights;
-    rm->setStates(slots, nullptr);
-    EXPECT_EQ(rm->currentState(STATE_MATERIAL), &material);
-    EXPECT_EQ(rm->currentState(STATE_LIGHTS), &lights);
+    renderManager->setStates(slots, nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_MATERIAL), &material);
+    EXPECT_EQ(renderManager->currentState(STATE_LIGHTS), &lights);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    material.setLive(false, rm.get());
-    lights.setLive(false, rm.get());
+    material.setLive(false, renderManager.get());
+    lights.setLive(false, renderManager.get());
     EXPECT_FALSE(material.isLive());
     EXPECT_FALSE(lights.isLive());
-    EXPECT_EQ(rm->currentState(STATE_MATERIAL), nullptr);
-    EXPECT_EQ(rm->currentState(STATE_LIGHTS), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_MATERIAL), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_LIGHTS), nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

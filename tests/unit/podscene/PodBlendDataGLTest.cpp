@@ -30,6 +30,7 @@
 #include "support/LogCapture.h"
 #include "support/PodBlocks.h"
 #include "support/RealPodFiles.h"
+#include "support/RenderManagerTest.h"
 
 using namespace podscenetest;
 using testsupport::LogCapture;
@@ -156,29 +157,24 @@ TEST(PodBlendDataRealFile, Car1WithANanDestinationAlphaLoadsTheDefault) {
                                {{LogCapture::kError, "POD", repairedLine(0, name)}}));
 }
 
-class PodBlendDrawGLTest : public testsupport::GlTest {
+class PodBlendDrawGLTest : public testsupport::RenderManagerGLTest {
 protected:
     void SetUp() override {
-        GlTest::SetUp();
-        env = testsupport::jniEnv();
+        RenderManagerGLTest::SetUp();
         env->PushLocalFrame(16);
         char pattern[] = "/tmp/lumenx-podblend-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         cacheDir = pattern;
-        renderManager = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        renderManager->init();
     }
     void TearDown() override {
-        EXPECT_EQ(testsupport::takePendingException(env), "");
+        RenderManagerGLTest::TearDown();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         unlink((cacheDir + "/program").c_str());
         rmdir(cacheDir.c_str());
         env->PopLocalFrame(nullptr);
     }
 
-    JNIEnv* env = nullptr;
     std::string cacheDir;
-    std::unique_ptr<RenderManager> renderManager;
 };
 
 TEST_F(PodBlendDrawGLTest, ARepairedMaterialDrawsBesideAValidOne) {

@@ -18,6 +18,7 @@
 #include "support/GlContext.h"
 #include "support/GlQuery.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 
 using testsupport::integer;
 using testsupport::LogCapture;
@@ -134,13 +135,8 @@ TEST_F(RenderManagerGLTest, ProfilingMakesGlErrorsLogOnly) {
 
 // --- slot tracking -------------------------------------------------------------------------
 
-class StateSlots : public RenderManagerGLTest {
+class StateSlots : public testsupport::RenderManagerGLTest {
 protected:
-    void SetUp() override {
-        RenderManagerGLTest::SetUp();
-        rm = std::make_unique<RenderManager>(env, nullptr, 0, 0, 0);
-        rm->init();
-    }
     // A shape's state array with the given states in the given slots.
     struct Pass {
         State* states[STATE_COUNT] = {};
@@ -151,7 +147,6 @@ protected:
     RecordingState material{"material", &journal};
     RecordingState otherMaterial{"otherMaterial", &journal};
     RecordingState render{"render", &journal};
-    std::unique_ptr<RenderManager> rm;
 };
 
 TEST_F(StateSlots, SharedStatesAreAppliedOnceInSlotOrder) {
@@ -160,8 +155,8 @@ TEST_F(StateSlots, SharedStatesAreAppliedOnceInSlotOrder) {
     pass.states[STATE_MATERIAL] = &material;
     pass.states[STATE_SHADER] = &shader;
     pass.states[STATE_TEXTURE0] = &texture;
-    rm->setStates(pass.states, nullptr);
-    rm->setStates(pass.states, nullptr);
+    renderManager->setStates(pass.states, nullptr);
+    renderManager->setStates(pass.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"texture.pre", "shader.pre", "material.pre",
                                                  "render.pre"}));
 }
@@ -171,20 +166,20 @@ TEST_F(StateSlots, ChangedMaterialIsSwappedAlone) {
     first.states[STATE_SHADER] = second.states[STATE_SHADER] = &shader;
     first.states[STATE_MATERIAL] = &material;
     second.states[STATE_MATERIAL] = &otherMaterial;
-    rm->setStates(first.states, nullptr);
+    renderManager->setStates(first.states, nullptr);
     journal.clear();
-    rm->setStates(second.states, nullptr);
+    renderManager->setStates(second.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"material.post", "otherMaterial.pre"}));
-    EXPECT_EQ(rm->currentState(STATE_MATERIAL), &otherMaterial);
+    EXPECT_EQ(renderManager->currentState(STATE_MATERIAL), &otherMaterial);
 }
 
 TEST_F(StateSlots, EmptySlotWithdrawsThePreviousState) {
     Pass first, second;
     first.states[STATE_RENDER] = &render;
-    rm->setStates(first.states, nullptr);
-    rm->setStates(second.states, nullptr);
+    renderManager->setStates(first.states, nullptr);
+    renderManager->setStates(second.states, nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"render.pre", "render.post"}));
-    EXPECT_EQ(rm->currentState(STATE_RENDER), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_RENDER), nullptr);
 }
 
 TEST_F(StateSlots, ClearStateWithdrawsFromEverySlotItHolds) {
@@ -192,42 +187,42 @@ TEST_F(StateSlots, ClearStateWithdrawsFromEverySlotItHolds) {
     pass.states[STATE_TEXTURE0] = &texture;
     pass.states[STATE_TEXTURE2] = &texture;
     pass.states[STATE_SHADER] = &shader;
-    rm->setStates(pass.states, nullptr);
+    renderManager->setStates(pass.states, nullptr);
     journal.clear();
-    rm->clearState(&texture);
-    rm->clearState(nullptr);
+    renderManager->clearState(&texture);
+    renderManager->clearState(nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"texture.post", "texture.post"}));
-    EXPECT_EQ(rm->currentState(STATE_TEXTURE0), nullptr);
-    EXPECT_EQ(rm->currentState(STATE_TEXTURE2), nullptr);
-    EXPECT_EQ(rm->currentState(STATE_SHADER), &shader);
+    EXPECT_EQ(renderManager->currentState(STATE_TEXTURE0), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_TEXTURE2), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_SHADER), &shader);
 }
 
 TEST_F(StateSlots, ClearRenderStateEmptiesSlotNine) {
     Pass pass;
     pass.states[STATE_RENDER] = &render;
-    rm->setStates(pass.states, nullptr);
-    rm->clearRenderState();
-    rm->clearRenderState();
+    renderManager->setStates(pass.states, nullptr);
+    renderManager->clearRenderState();
+    renderManager->clearRenderState();
     EXPECT_EQ(journal, (std::vector<std::string>{"render.pre", "render.post"}));
 }
 
 TEST_F(StateSlots, GoingNonLiveWithdrawsTheState) {
     Pass pass;
     pass.states[STATE_RENDER] = &render;
-    render.setLive(true, rm.get());
-    rm->setStates(pass.states, nullptr);
-    render.setLive(false, rm.get());
+    render.setLive(true, renderManager.get());
+    renderManager->setStates(pass.states, nullptr);
+    render.setLive(false, renderManager.get());
     EXPECT_FALSE(render.isLive());
     EXPECT_EQ(journal, (std::vector<std::string>{"render.pre", "render.post"}));
-    EXPECT_EQ(rm->currentState(STATE_RENDER), nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_RENDER), nullptr);
 }
 
 TEST_F(StateSlots, InitEmptiesSlotsWithoutCallingStates) {
     Pass pass;
     pass.states[STATE_SHADER] = &shader;
-    rm->setStates(pass.states, nullptr);
-    rm->init();
-    EXPECT_EQ(rm->currentState(STATE_SHADER), nullptr);
+    renderManager->setStates(pass.states, nullptr);
+    renderManager->init();
+    EXPECT_EQ(renderManager->currentState(STATE_SHADER), nullptr);
     EXPECT_EQ(journal, (std::vector<std::string>{"shader.pre"}));
 }
 

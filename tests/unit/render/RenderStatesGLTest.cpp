@@ -11,6 +11,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/GlQuery.h"
+#include "support/RenderManagerTest.h"
 
 using testsupport::integer;
 
@@ -70,16 +71,8 @@ const RenderStateCase kRenderStates[] = {
      {true, GL_BACK, false, GL_GREATER, {1, 1, 1, 1}}},
 };
 
-class RenderStateGLTest : public testsupport::GlTest,
-                          public ::testing::WithParamInterface<RenderStateCase> {
-protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        rm = std::make_unique<RenderManager>(testsupport::jniEnv(), nullptr, 0, 0, 0);
-        rm->init();
-    }
-    std::unique_ptr<RenderManager> rm;
-};
+class RenderStateGLTest : public testsupport::RenderManagerGLTest,
+                          public ::testing::WithParamInterface<RenderStateCase> {};
 
 TEST_P(RenderStateGLTest, PreDrawDepartsAndPostDrawReturnsToBaseline) {
     RenderState state;

@@ -19,6 +19,7 @@
 #include "support/EmbeddedJvm.h"
 #include "support/GlContext.h"
 #include "support/LogCapture.h"
+#include "support/RenderManagerTest.h"
 
 using testsupport::LogCapture;
 using testsupport::LogLine;
@@ -323,27 +324,26 @@ constexpr const char* kOtherFragment =
     "varying vec4 v_Color;\n"
     "void main() { gl_FragColor = v_Color; }\n";
 
-class ModifySourceGLTest : public CustomShaderGLTest {
+class ModifySourceGLTest : public testsupport::RenderManagerGLTest {
 protected:
-    void SetUp() override {
-        CustomShaderGLTest::SetUp();
-        rm = std::make_unique<RenderManager>(testsupport::jniEnv(), nullptr, 0, 0, 0);
-        rm->init();
+    void TearDown() override {
+        glUseProgram(0);
+        RenderManagerGLTest::TearDown();
     }
-    void TearDown() override { glUseProgram(0); }
-    std::unique_ptr<RenderManager> rm;
+    shadingtest::TempDir dir;
+    std::string cachePath = dir.file("custom.bin");
 };
 
 TEST_F(ModifySourceGLTest, LiveStateIsRebuiltAndReappliedFromTheNewSources) {
     ShaderState state(cachePath.c_str());
-    state.setLive(true, rm.get());
+    state.setLive(true, renderManager.get());
     State* slots[STATE_COUNT] = {};
     slots[STATE_SHADER] = &state;
-    rm->setStates(slots, nullptr);
-    ASSERT_EQ(rm->currentState(STATE_SHADER), &state);
+    renderManager->setStates(slots, nullptr);
+    ASSERT_EQ(renderManager->currentState(STATE_SHADER), &state);
 
     std::string vertex = kOtherVertex;  // a copy, to show the state keeps its own
-    state.modifySource(vertex.c_str(), kOtherFragment, CUSTOM_COLORS, rm.get());
+    state.modifySource(vertex.c_str(), kOtherFragment, CUSTOM_COLORS, renderManager.get());
     vertex.assign(vertex.size(), ' ');
 
     EXPECT_TRUE(state.isLive());
@@ -354,43 +354,43 @@ TEST_F(ModifySourceGLTest, LiveStateIsRebuiltAndReappliedFromTheNewSources) {
     EXPECT_NE(state.locations.colorLoc, -1);
     EXPECT_EQ(state.locations.colorLoc, glGetAttribLocation(state.getProgram(), "a_Colors"));
     // The slot was released, so the next shape applies the new program.
-    EXPECT_EQ(rm->currentState(STATE_SHADER), nullptr);
-    rm->setStates(slots, nullptr);
+    EXPECT_EQ(renderManager->currentState(STATE_SHADER), nullptr);
+    renderManager->setStates(slots, nullptr);
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), state.getProgram());
-    state.setLive(false, rm.get());
+    state.setLive(false, renderManager.get());
     EXPECT_EQ(state.getProgram(), 0u);
 }
 
 TEST_F(ModifySourceGLTest, StateWithTwoUsersIsRebuiltAndKeepsBothUsers) {
     ShaderState state(shadingtest::kSolidVertex, shadingtest::kSolidFragment, 0, cachePath.c_str());
-    state.setLive(true, rm.get());
-    state.setLive(true, rm.get());
+    state.setLive(true, renderManager.get());
+    state.setLive(true, renderManager.get());
     const GLuint before = state.getProgram();
-    state.modifySource(kOtherVertex, kOtherFragment, CUSTOM_COLORS, rm.get());
+    state.modifySource(kOtherVertex, kOtherFragment, CUSTOM_COLORS, renderManager.get());
     ASSERT_NE(state.getProgram(), 0u);
     if (state.getProgram() != before) {
         EXPECT_FALSE(glIsProgram(before)) << "old program kept";
     }
     EXPECT_NE(state.locations.colorLoc, -1);
-    state.setLive(false, rm.get());
+    state.setLive(false, renderManager.get());
     EXPECT_NE(state.getProgram(), 0u);
-    state.setLive(false, rm.get());
+    state.setLive(false, renderManager.get());
     EXPECT_EQ(state.getProgram(), 0u);
 }
 
 TEST_F(ModifySourceGLTest, StateThatIsNotLiveOnlyTakesTheNewSources) {
     LogCapture log;
     ShaderState state(cachePath.c_str());
-    state.modifySource(kOtherVertex, kOtherFragment, CUSTOM_COLORS, rm.get());
+    state.modifySource(kOtherVertex, kOtherFragment, CUSTOM_COLORS, renderManager.get());
     EXPECT_EQ(state.getProgram(), 0u);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_STREQ(state.getFragmentSource(), kOtherFragment);
     EXPECT_NE(state.getFragmentSource(), kOtherFragment);
-    state.setLive(true, rm.get());
+    state.setLive(true, renderManager.get());
     EXPECT_NE(state.locations.colorLoc, -1);
-    state.setLive(false, rm.get());
+    state.setLive(false, renderManager.get());
 }
 
 TEST_F(CustomShaderGLTest, CustomTypeWithoutSourcesBuildsNothingAndSaysSoOnce) {
