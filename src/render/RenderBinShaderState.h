@@ -3,6 +3,15 @@
 // follows the shader states of the pass the bin was created for, whatever pass it draws; the
 // groups come in the order their shader states were created (SequencedState), so a scene built
 // the same way draws in the same order in every process.
+//
+// The key: per shape, the creation sequence of its shader state in the bin's pass, 0 without
+// one; equal keys keep the order of the previous frame (a stable sort). The keys are read again
+// only when shapes were added or some state table was edited (Shape3D::stateTableEdits).
+//
+// Why the sort is written by hand: std::stable_sort takes a temporary buffer from the heap at
+// every call, an allocation on the frame path, and does its full work on a list that is already
+// in order, which is the usual frame. Here an ordered list costs one pass, and an unordered one
+// insertion-sorted runs merged through a scratch vector that keeps its capacity.
 #pragma once
 
 #include <cstdint>
