@@ -33,22 +33,18 @@ void PodCamera::setWorldTransform(const matrix4x4& view) {
     Camera::setWorldTransform(view);
 }
 
-void PodCamera::computeTransform(bool force) {
-    const bool recompute = isDirty() || force;
-    if (recompute) {
-        static const Transform3D kQuarterTurn = quarterTurn();
-        Transform3D placed;
-        mTransform.multiply(mLocalTransform, placed);
-        if (mParent != nullptr) {
-            mParent->getWorldTF3D()->multiply(placed, mWorldTransform);
-        } else {
-            mWorldTransform = placed;
-        }
-        mWorldTransform.multiply(kQuarterTurn, mWorldTransform);
-        setWorldTransform(mWorldTransform.toMatrix4x4().inverse());
+bool PodCamera::updateWorldTransform() {
+    static const Transform3D kQuarterTurn = quarterTurn();
+    Transform3D placed;
+    mTransform.multiply(mLocalTransform, placed);
+    if (mParent != nullptr) {
+        mParent->getWorldTF3D()->multiply(placed, mWorldTransform);
+    } else {
+        mWorldTransform = placed;
     }
-    for (Node* child : mChildren) child->computeTransform(recompute);
-    mDirty = false;
+    mWorldTransform.multiply(kQuarterTurn, mWorldTransform);
+    setWorldTransform(mWorldTransform.toMatrix4x4().inverse());
+    return false;
 }
 
 void PodCamera::updateTransform() {

@@ -1,5 +1,5 @@
 // A camera node of a PodModel as a renderer camera. It carries no modifier: its own
-// computeTransform composes the node's animated transform with the local one and the parent's
+// updateWorldTransform composes the node's animated transform with the local one and the parent's
 // world, turns the result a quarter turn about x (a POD camera looks along its local -y, the
 // renderer's along -z), and takes the inverse as the view matrix.
 //
@@ -17,9 +17,6 @@ public:
     ~PodCamera() override;
 
     void setWorldTransform(const matrix4x4& view) override;
-    // The view computation above. The decomposed world transform keeps the camera's placement
-    // (quarter turn included), and children are computed against it.
-    void computeTransform(bool force) override;
 
     // Evaluates at the current frame and marks the camera dirty.
     void updateTransform() override;
@@ -34,6 +31,11 @@ public:
 
     // The quarter turn applied after the camera's world transform.
     static Transform3D quarterTurn();
+
+protected:
+    // The view computation above. The decomposed world transform keeps the camera's placement
+    // (quarter turn included), and children are computed against it.
+    bool updateWorldTransform() override;
 
 private:
     int mCameraIndex;

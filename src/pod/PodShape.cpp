@@ -67,12 +67,9 @@ PodShape::~PodShape() {
     setBoneTransforms(nullptr, nullptr);
 }
 
-void PodShape::computeTransform(bool force) {
-    // A clean shape still passes the call on, so that dirty nodes the managed side hung below it
-    // are computed as below any other node.
-    const bool recompute = isDirty() || force;
-    Shape3D::computeTransform(force);
-    if (recompute && mPalettes != nullptr) updateTransformBones();
+bool PodShape::updateWorldTransform() {
+    Shape3D::updateWorldTransform();
+    return mPalettes != nullptr;
 }
 
 bool PodShape::hasAnimation() {

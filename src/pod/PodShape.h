@@ -23,8 +23,6 @@ public:
     PodShape(PodModel* model, int index);
     ~PodShape() override;
 
-    // Node: the ordinary computation, then the bone palettes when anything was recomputed.
-    void computeTransform(bool force) override;
     const char* getName() const override { return getNodeName(); }
 
     // PodNode. Animated also when the node is still but a bone of its batches (or an ancestor
@@ -51,6 +49,12 @@ public:
     // Whether the node's mesh has bone batches (after the load's repairs, which draw a mesh
     // with bones past its batches rigid).
     bool isSkinned() const;
+
+protected:
+    // Node: the ordinary computation; a recomputed shape with palettes recomputes them once
+    // its subtree is done.
+    bool updateWorldTransform() override;
+    void childrenComputed() override { updateTransformBones(); }
 
 private:
     static constexpr int kMatrixFloats = 16;

@@ -67,19 +67,15 @@ bool Camera::targetLost(void* owner, Hold&) {
     return camera->mLive;
 }
 
-void Camera::computeTransform(bool force) {
-    const bool recompute = mDirty || force;
-    if (recompute) {
-        if (mParent != nullptr) {
-            mParent->getWorldTF3D()->multiply(mLocalTransform, mWorldTransform);
-        } else {
-            mWorldTransform = mLocalTransform;
-        }
-        invertInPlace(mWorldTransform);
-        setWorldTransform(mWorldTransform.toMatrix4x4());
+bool Camera::updateWorldTransform() {
+    if (mParent != nullptr) {
+        mParent->getWorldTF3D()->multiply(mLocalTransform, mWorldTransform);
+    } else {
+        mWorldTransform = mLocalTransform;
     }
-    for (Node* child : mChildren) child->computeTransform(recompute);
-    mDirty = false;
+    invertInPlace(mWorldTransform);
+    setWorldTransform(mWorldTransform.toMatrix4x4());
+    return false;
 }
 
 void Camera::setWorldTransform(const matrix4x4& view) {

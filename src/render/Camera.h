@@ -27,10 +27,6 @@ public:
     Camera();
     ~Camera() override;
 
-    // The parent's world transform composed with the local one (no modifiers), inverted in
-    // place: the decomposed world transform holds the view transform afterwards, and the
-    // camera's children are computed against it.
-    void computeTransform(bool force) override;
     // view is the view matrix; refreshes everything derived from it after the callback fired.
     void setWorldTransform(const matrix4x4& view) override;
     // Records the render manager and makes the render target recompute its projection.
@@ -91,6 +87,12 @@ public:
     Holders& holders() { return mHolders; }
     // Made live with a render target, and not made non-live since.
     bool isLive() const { return mLive; }
+
+protected:
+    // The parent's world transform composed with the local one (no modifiers), inverted in
+    // place: the decomposed world transform holds the view transform afterwards, and the
+    // camera's children are computed against it.
+    bool updateWorldTransform() override;
 
 private:
     static bool targetLost(void* camera, Hold& hold);

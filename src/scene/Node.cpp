@@ -1,20 +1,87 @@
 #include "scene/Node.h"
 
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <utility>
 
+#include "bridge/Log.h"
 #include "scene/Modifier.h"
+#include "scene/WalkStack.h"
 
 // A tree of nodes is bound by memory: a node must not grow past what it costs now.
 static_assert(sizeof(void*) != 8 || sizeof(Node) <= 360, "Node grew");
 
 namespace {
 
-// The nodes dirtied since the last computation whose marks are not made yet (Node::markDirty).
+// The nodes dirtied on a thread whose marks are not made yet (Node::markDirty).
 constexpr unsigned kPendingCapacity = 4096;
-Node* sPendingMarks[kPendingCapacity];
-unsigned sPendingCount = 0;
+// The slot of a visit that gives no bit back: a forced one, or where the computation started.
+constexpr unsigned kNoSlot = 0xff;
+// How a visit goes through the children: every one (the node was recomputed), every one that
+// has work (the summary cannot be trusted here), the ones the summary names, the positions
+// past the summary's own bits.
+enum Phase : uint8_t { kForced, kPinned, kSummary, kOverflow };
 
 }  // namespace
+
+// A node whose own step is running, on the machine stack of the computation that runs it: one
+// a callback destroys is forgotten there (Node::leaveWalks).
+struct Node::Recomputing {
+    Node* node;
+    Recomputing* outer;
+};
+
+struct Node::Visit {
+    // Null once the node died in a callback during the visit.
+    Node* node;
+    // The next position (kPinned, kOverflow) or slot (kSummary) to look at.
+    uint32_t next;
+    uint8_t slot;
+    uint8_t phase;
+    bool childrenComputedDue;
+};
+
+// Every computation of a thread shares one stack of visits, which grows to the deepest tree the
+// thread computed and stays, so that a frame allocates nothing; a computation started from a
+// callback continues it above the one that called back.
+struct Node::PerThread {
+    // The three descriptions of a child's position must agree: every slot fits mSlot, and the
+    // summary has a bit for every slot.
+    static_assert(kOverflowSlot < (1u << kSlotBits), "mSlot cannot hold kOverflowSlot");
+    static_assert(kOverflowSlot < sizeof(ChildMask) * CHAR_BIT,
+                  "the summary has no bit for kOverflowSlot");
+    static_assert(kNoSlot > kOverflowSlot && kNoSlot <= UINT8_MAX, "kNoSlot is a slot");
+
+    Node* marks[kPendingCapacity];
+    unsigned markCount = 0;
+    WalkStack<Visit> visits;
+    // The innermost node whose own step is running, with the ones outside it.
+    Recomputing* recomputing = nullptr;
+
+    // The calling thread's, once made: what every access reads, without the guard that the
+    // owner's destructor brings.
+    static thread_local PerThread* sCurrent;
+
+    ~PerThread() {
+        // The thread exits: whoever takes its trees next finds their summaries complete.
+        sCurrent = nullptr;
+        makeMarks(*this);
+    }
+};
+
+thread_local Node::PerThread* Node::PerThread::sCurrent = nullptr;
+
+Node::PerThread* Node::perThread() {
+    if (PerThread::sCurrent != nullptr) return PerThread::sCurrent;
+    // Its destructor runs when the thread exits.
+    static thread_local std::unique_ptr<PerThread> tOwner;
+    tOwner.reset(new (std::nothrow) PerThread());
+    PerThread::sCurrent = tOwner.get();
+    if (tOwner == nullptr) loge_impl("Node", "No memory for the lists of marks of a thread");
+    return PerThread::sCurrent;
+}
 
 Node::Node()
     : mDirty(true),
@@ -28,8 +95,23 @@ Node::Node()
       mWorldTransform(Transform3D::neutral()) {}
 
 Node::~Node() {
-    // The list must not keep a freed node.
-    if (mMarkPending) makePendingMarks();
+    PerThread* thread = PerThread::sCurrent;
+#ifdef NR_ASSERTS
+    if (mMarkPending &&
+        (thread == nullptr || std::find(thread->marks, thread->marks + thread->markCount, this) ==
+                                  thread->marks + thread->markCount)) {
+        loge_impl("Node",
+                  "Node %p destroyed while its mark waits in another thread's list, which keeps "
+                  "the freed node: a tree is used by one thread at a time",
+                  static_cast<void*>(this));
+    }
+#endif
+    if (thread != nullptr) {
+        // The list must not keep a freed node, nor a computation that a callback of this one
+        // destroyed it in.
+        if (mMarkPending) makePendingMarks(*thread);
+        if (thread->visits.size() != 0 || thread->recomputing != nullptr) leaveWalks(*thread);
+    }
     // Every array that holds the node, not only the recorded parent's: a child added to a
     // second parent without leaving the first is listed by both.
     if (mListedBy != nullptr) mListedBy->eraseChild(this);
@@ -80,18 +162,150 @@ void Node::setLive(bool live, RenderManager* renderManager) {
 }
 
 void Node::computeTransform(bool force) {
-    const bool recompute = mDirty || force;
-    if (!recompute) {
-        makeMarks();
-        // Reached by a parent that does not check (a camera passes the call to every child).
-        if (mChildrenToVisit == 0 && !mSubtreePinned) return;
-    }
-    if (recompute) updateWorldTransform();
-    computeChildren(recompute);
-    mDirty = false;
+    PerThread* thread = perThread();
+    if (thread == nullptr) return;
+    const size_t base = thread->visits.size();
+    visit(*thread, this, force, kNoSlot);
+    walk(*thread, base);
 }
 
-void Node::updateWorldTransform() {
+inline void Node::visit(PerThread& thread, Node* node, bool force, unsigned slot) {
+    if (!node->mDirty && !force) {
+        makeMarks(thread);
+        if (node->mChildrenToVisit == 0 && !node->mSubtreePinned) return;
+        const Phase phase = node->mSubtreePinned ? kPinned : kSummary;
+        if (!thread.visits.push(Visit{node, 0, static_cast<uint8_t>(slot), phase, false})) {
+            cannotGoDeeper(thread, node);
+            return;
+        }
+        // The tree is bound by memory latency: the children about to be visited are asked for
+        // together instead of one after the other.
+        for (unsigned pending = node->mChildrenToVisit & ((1u << kOverflowSlot) - 1u); pending != 0;
+             pending &= pending - 1u) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(pending));
+            if (at < node->mChildren.size()) __builtin_prefetch(node->mChildren[at]);
+        }
+        // Every child is looked at; the ones left with work give their bits back.
+        if (phase == kPinned) node->mChildrenToVisit = 0;
+        return;
+    }
+    // The callback may compute, edit or destroy nodes, this one included.
+    Recomputing recomputing{node, thread.recomputing};
+    thread.recomputing = &recomputing;
+    const bool due = node->updateWorldTransform();
+    thread.recomputing = recomputing.outer;
+    if (recomputing.node == nullptr) {
+        if (slot != kNoSlot) makeMarks(thread);
+        return;
+    }
+    // Most nodes are leaves: they are done here, without a visit of their own.
+    if (node->mChildren.empty()) {
+        finish(thread, node, slot, due);
+        return;
+    }
+    if (!thread.visits.push(Visit{node, 0, static_cast<uint8_t>(slot), kForced, due})) {
+        cannotGoDeeper(thread, node);
+    }
+}
+
+inline void Node::finish(PerThread& thread, Node* node, unsigned slot, bool due) {
+    node->mDirty = false;
+    if (due) node->childrenComputed();
+    if (slot == kNoSlot) return;
+    // The marks are made on the way in (visit) and after every child: a node that a callback
+    // dirtied further on is found in this pass. Only work left below keeps the bit: the
+    // child's own flag is clear, and a pinned child has its parent pinned too.
+    makeMarks(thread);
+    Node* parent = thread.visits.top().node;
+    if (parent != nullptr && node->mChildrenToVisit != 0) {
+        parent->mChildrenToVisit |= slotBit(slot);
+    }
+}
+
+void Node::cannotGoDeeper(PerThread& thread, Node* node) {
+    loge_impl("Node", "computeTransform: no memory to go %zu nodes deep; %p stays dirty",
+              thread.visits.size(), static_cast<void*>(node));
+    node->mDirty = true;
+    node->markAncestors();
+}
+
+inline Node* Node::nextChild(Visit& visit) {
+    Node* node = visit.node;
+    const std::vector<Node*>& children = node->mChildren;
+    if (visit.phase == kPinned) {
+        while (visit.next < children.size()) {
+            const size_t at = visit.next++;
+            if (children[at]->needsVisit()) return children[at];
+        }
+        return nullptr;
+    }
+    if (visit.phase == kSummary) {
+        // Only the children the summary names, in array order. Each bit is cleared before its
+        // child runs: a callback that dirties a node during the pass sets the bits again, and
+        // a bit set further on is still reached in this pass.
+        while (visit.next < kOverflowSlot) {
+            const unsigned pending = node->mChildrenToVisit & (~0u << visit.next);
+            if (pending == 0) return nullptr;
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(pending));
+            if (at == kOverflowSlot) break;
+            node->mChildrenToVisit &= static_cast<ChildMask>(~(1u << at));
+            visit.next = at + 1;
+            if (at < children.size() && children[at]->needsVisit()) return children[at];
+        }
+        if ((node->mChildrenToVisit & slotBit(kOverflowSlot)) == 0) return nullptr;
+        node->mChildrenToVisit &= static_cast<ChildMask>(~slotBit(kOverflowSlot));
+        visit.phase = kOverflow;
+        visit.next = kOverflowSlot;
+    }
+    while (visit.next < children.size()) {
+        const size_t at = visit.next++;
+        if (children[at]->needsVisit()) return children[at];
+    }
+    return nullptr;
+}
+
+void Node::walk(PerThread& thread, size_t base) {
+    while (thread.visits.size() > base) {
+        Visit& top = thread.visits.top();
+        Node* node = top.node;
+        if (node != nullptr) {
+            if (top.phase == kForced) {
+                // No bit is read, so the marks of callbacks can wait, and none is cleared: a
+                // bit of a child that has no work any more only costs the next computation a
+                // look.
+                if (top.next < node->mChildren.size()) {
+                    visit(thread, node->mChildren[top.next++], true, kNoSlot);
+                    continue;
+                }
+            } else if (Node* child = nextChild(top)) {
+                // The child's position is the one before next, and its slot that or the
+                // overflow slot.
+                const uint32_t at = top.next - 1;
+                visit(thread, child, false, at < kOverflowSlot ? at : kOverflowSlot);
+                continue;
+            }
+        }
+        // The node's subtree is done.
+        const Visit done = top;
+        thread.visits.pop();
+        if (node != nullptr) {
+            finish(thread, node, done.slot, done.childrenComputedDue);
+        } else if (done.slot != kNoSlot) {
+            makeMarks(thread);
+        }
+    }
+}
+
+void Node::leaveWalks(PerThread& thread) const {
+    for (size_t at = 0; at < thread.visits.size(); ++at) {
+        if (thread.visits[at].node == this) thread.visits[at].node = nullptr;
+    }
+    for (Recomputing* r = thread.recomputing; r != nullptr; r = r->outer) {
+        if (r->node == this) r->node = nullptr;
+    }
+}
+
+bool Node::updateWorldTransform() {
     mCombinedLocalTransform = mLocalTransform;
     handlePreModifiers(mCombinedLocalTransform);
     // The parent's stored world transform is used as it is: computing a subtree directly
@@ -106,89 +320,44 @@ void Node::updateWorldTransform() {
     handlePostModifiers(mWorldTransform);
     mWorldTransform.toMatrix4x4(mWorldMatrix);
     setWorldTransform(mWorldMatrix);
+    return false;
 }
 
-inline void Node::makeMarks() {
-    if (sPendingCount != 0) makePendingMarks();
-}
-
-inline void Node::visitChild(Node* child, size_t at, bool force) {
-    child->computeTransform(force);
-    // Only work left below keeps the bit: Node::computeTransform clears the child's own flag,
-    // and a pinned child has this node pinned too.
-    makeMarks();
-    if (child->mChildrenToVisit != 0) mChildrenToVisit |= slotBit(at);
-}
-
-void Node::computeChildren(bool force) {
-    if (force) {
-        // No bit is read, so the marks of callbacks can wait, and none is cleared: a bit of a
-        // child that has no work any more only costs the next computation a look, and one of
-        // a child whose override leaves its summary set (a camera) must stay.
-        for (Node* child : mChildren) child->computeTransform(true);
-        return;
-    }
-    // The marks are made on the way in (computeTransform) and after every child
-    // (visitChild): a node that a callback dirtied further on is found in this pass.
-    // The tree is bound by memory latency: the children about to be visited are asked for
-    // together instead of one after the other.
-    for (unsigned pending = mChildrenToVisit & ((1u << kOverflowSlot) - 1u); pending != 0;
-         pending &= pending - 1u) {
-        const unsigned slot = static_cast<unsigned>(__builtin_ctz(pending));
-        if (slot < mChildren.size()) __builtin_prefetch(mChildren[slot]);
-    }
-    if (mSubtreePinned) {
-        mChildrenToVisit = 0;
-        for (size_t at = 0; at < mChildren.size(); ++at) {
-            if (mChildren[at]->needsVisit()) visitChild(mChildren[at], at, false);
-        }
-        return;
-    }
-    // Only the children the summary names, in array order. Each bit is cleared before its
-    // child runs: a callback that dirties a node during the pass sets the bits again, and a
-    // bit set further on is still reached in this pass.
-    for (unsigned slot = 0; slot < kOverflowSlot; ++slot) {
-        const unsigned pending = mChildrenToVisit & (~0u << slot);
-        if (pending == 0) return;
-        slot = static_cast<unsigned>(__builtin_ctz(pending));
-        if (slot == kOverflowSlot) break;
-        mChildrenToVisit &= static_cast<uint16_t>(~(1u << slot));
-        if (slot < mChildren.size() && mChildren[slot]->needsVisit()) {
-            visitChild(mChildren[slot], slot, false);
-        }
-    }
-    if ((mChildrenToVisit & slotBit(kOverflowSlot)) == 0) return;
-    mChildrenToVisit &= static_cast<uint16_t>(~slotBit(kOverflowSlot));
-    for (size_t at = kOverflowSlot; at < mChildren.size(); ++at) {
-        if (mChildren[at]->needsVisit()) visitChild(mChildren[at], at, false);
-    }
+inline void Node::makeMarks(PerThread& thread) {
+    if (thread.markCount != 0) makePendingMarks(thread);
 }
 
 void Node::markDirty() {
     mDirty = true;
     if (mMarkPending) return;
-    if (sPendingCount == kPendingCapacity) makePendingMarks();
+    PerThread* thread = perThread();
+    if (thread == nullptr) {
+        markAncestors();
+        return;
+    }
+    if (thread->markCount == kPendingCapacity) makePendingMarks(*thread);
     mMarkPending = true;
-    sPendingMarks[sPendingCount++] = this;
+    thread->marks[thread->markCount++] = this;
 }
 
-void Node::makePendingMarks() {
+void Node::makePendingMarks(PerThread& thread) {
     // Each mark follows parent pointers from a node written a moment ago; the parents are
     // asked for some entries ahead, so that their misses overlap.
     constexpr unsigned kAhead = 16;
-    const unsigned count = sPendingCount;
+    Node* const* marks = thread.marks;
+    const unsigned count = thread.markCount;
     for (unsigned i = 0; i < count && i < kAhead; ++i) {
-        __builtin_prefetch(sPendingMarks[i]->mParent, 1);
+        __builtin_prefetch(marks[i]->mParent, 1);
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(sPendingMarks[i + kAhead]->mParent, 1);
-        Node* node = sPendingMarks[i];
+        if (i + kAhead < count) __builtin_prefetch(marks[i + kAhead]->mParent, 1);
+        Node* node = marks[i];
         node->mMarkPending = false;
         node->markAncestors();
         // The computation that follows reads the node's own array too.
         if (!node->mChildren.empty()) __builtin_prefetch(node->mChildren.data());
     }
-    sPendingCount = 0;
+    thread.markCount = 0;
 }
 
 void Node::markAncestors() {
@@ -196,8 +365,8 @@ void Node::markAncestors() {
     // parent that gives it its bit again when it returns (visitChild).
     for (Node* node = this; node->mParent != nullptr; node = node->mParent) {
         Node* parent = node->mParent;
-        const uint16_t before = parent->mChildrenToVisit;
-        parent->mChildrenToVisit = static_cast<uint16_t>(before | (1u << node->mSlot));
+        const ChildMask before = parent->mChildrenToVisit;
+        parent->mChildrenToVisit = static_cast<ChildMask>(before | (1u << node->mSlot));
         // The computation reads the array entry that names the node.
         if (node->mSlot < parent->mChildren.size()) {
             __builtin_prefetch(parent->mChildren.data() + node->mSlot);
@@ -221,8 +390,8 @@ void Node::eraseChildAt(size_t at) {
     // that moves down from the first overflow position, and stays.
     const unsigned before = (1u << at) - 1u;
     const unsigned overflow = mChildrenToVisit & slotBit(kOverflowSlot);
-    mChildrenToVisit = static_cast<uint16_t>((mChildrenToVisit & before) |
-                                             ((mChildrenToVisit >> 1) & ~before) | overflow);
+    mChildrenToVisit = static_cast<ChildMask>((mChildrenToVisit & before) |
+                                              ((mChildrenToVisit >> 1) & ~before) | overflow);
     const size_t exact = std::min<size_t>(mChildren.size(), kOverflowSlot);
     for (size_t moved = at; moved < exact; ++moved) {
         // A child that names another parent sets its bit there; this parent is pinned.
@@ -308,11 +477,51 @@ void Node::setParent(Node* parent) {
     if (needsVisit()) markAncestors();
 }
 
-void Node::addChild(Node* child) {
-    if (std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end()) return;
+bool Node::addChild(Node* child) {
+    if (std::find(mChildren.begin(), mChildren.end(), child) != mChildren.end()) return true;
+    if (closesLoop(child)) {
+        loge_impl("Node", "addChild of %p to %p refused: the child is the node or lies above it",
+                  static_cast<void*>(child), static_cast<void*>(this));
+        return false;
+    }
     mChildren.push_back(child);
     child->addListing(this);
     child->setParent(this);
+    return true;
+}
+
+bool Node::closesLoop(const Node* child) const {
+    if (child == this) return true;
+    // Two searches side by side, a step each: up from this node through the arrays that list
+    // it, down from child through its children. Whichever ends first answers, so an addChild
+    // costs the smaller of this node's depth and the size of child's subtree: a tree built
+    // from the root down, or from the leaves up, costs a step or two per child.
+    std::vector<std::pair<const Node*, size_t>> down;
+    if (!child->mChildren.empty()) down.emplace_back(child, 0);
+    const Node* up = this;
+    // The way up is one node after another until a node that several parents list; from
+    // there the search down answers alone.
+    bool upAnswers = true;
+    for (;;) {
+        if (upAnswers) {
+            if (up == nullptr) return false;
+            if (up == child) return true;
+            if (up->mRare != nullptr && !up->mRare->alsoListedBy.empty()) {
+                upAnswers = false;
+            } else {
+                up = up->mListedBy;
+            }
+        }
+        if (down.empty()) return false;
+        std::pair<const Node*, size_t>& at = down.back();
+        if (at.second == at.first->mChildren.size()) {
+            down.pop_back();
+            continue;
+        }
+        const Node* below = at.first->mChildren[at.second++];
+        if (below == this) return true;
+        if (!below->mChildren.empty()) down.emplace_back(below, 0);
+    }
 }
 
 void Node::removeChild(Node* child) {

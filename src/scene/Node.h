@@ -2,28 +2,49 @@
 // transform after pre-modifiers, the world transform (decomposed and as the matrix handed to
 // GL) and an optional callback into the managed peer whenever the world matrix is set.
 //
-// A node owns nothing it points at: children, parent and modifiers are plain references that
-// the managed side keeps alive. Destroying a node detaches it from its parent, orphans its
-// children and unhooks its modifiers; none of them is deleted. A child is to have one parent
-// at a time, but addChild() does not take it out of a previous parent's array: a node keeps
-// the list of every parent whose array holds it, and its destruction leaves all of them, so
-// no array keeps a freed child. Every node also knows the nodes whose parent pointer names it
-// (an intrusive list, relinked only when a pointer changes), so a destroyed parent clears the
-// pointer of a node that named it with setParent() alone as well.
+// Ownership. A node owns nothing it points at: children, parent and modifiers are plain
+// references that the managed side keeps alive. Destroying a node detaches it from its parent,
+// orphans its children and unhooks its modifiers; none of them is deleted. A child is to have
+// one parent at a time, but addChild() does not take it out of a previous parent's array: a
+// node keeps the list of every parent whose array holds it, and its destruction leaves all of
+// them, so no array keeps a freed child. Every node also knows the nodes whose parent pointer
+// names it (an intrusive list, relinked only when a pointer changes), so a destroyed parent
+// clears the pointer of a node that named it with setParent() alone as well. addChild()
+// refuses a child that is the node itself or lies above it in the children arrays (through
+// any parent that lists a node), so the arrays never form a loop and every walk of them ends;
+// a loop of parent pointers made with setParent() alone is left as it is, since no walk
+// follows the pointers down.
 //
-// Every node also keeps a summary of which of its children hold work, so that a computation
-// goes straight to them and never touches a clean child: marking a node dirty sets its bit in
-// its parent, and so on up through the parent pointers until a parent that had a bit set. The
-// first positions of the children array have a bit each, the last bit stands for all the
-// positions beyond. Where the parent pointers and the children arrays disagree (a child moved
-// to a second parent without leaving the first, or a pointer set with setParent), the parent
-// that may have lost track is pinned: it and its ancestors visit their children on every
-// computation, exactly as without the summary. An override of computeTransform that passes the
-// call to its children itself (a camera does) leaves its summary set, so its parent keeps
-// visiting it. The marks are not made at once: a dirtied node joins a list (one for the
-// process; nodes are used on one thread) whose marks are made before the next read of a
-// summary, all together, so that the cache misses of thousands of marks overlap instead of
-// following one another; a node that dies while listed makes the list's marks first.
+// The computation. computeTransform() owns the rule (recompute when dirty or forced, then the
+// children, parents first and in array order, then clear the flag) and walks the subtree with
+// an explicit stack of its own, so the depth of a tree is bounded by memory, not by the
+// machine stack. What a camera or a model-file node does differently lies in two hooks:
+// updateWorldTransform() composes the node's own world transform, and childrenComputed() runs
+// once the subtree below a recomputed node is done, when updateWorldTransform() asks for it.
+// An override of computeTransform() itself runs only where a call starts; the walk reaches the
+// nodes below through the hooks.
+//
+// The summary. Every node keeps a summary of which of its children hold work, so that a
+// computation goes straight to them and never touches a clean child: marking a node dirty
+// sets its bit in its parent, and so on up through the parent pointers until a parent that had
+// a bit set. The first positions of the children array have a bit each, the last bit stands
+// for all the positions beyond. Where the parent pointers and the children arrays disagree (a
+// child moved to a second parent without leaving the first, or a pointer set with setParent),
+// the parent that may have lost track is pinned: it and its ancestors visit their children on
+// every computation, exactly as without the summary.
+//
+// Pending marks. The marks are not made at once: a dirtied node joins a list of the thread that
+// dirtied it, whose marks are made before that thread's next read of a summary, all together,
+// so that the cache misses of thousands of marks overlap instead of following one another. The
+// list is also made when a node in it dies on that thread, and when the thread exits, so that
+// nothing stays pending with a thread that is gone.
+//
+// Threads. A node is used by one thread at a time, and the nodes of one tree by the same
+// thread. Disjoint trees may be used by different threads at once. A tree that moves to
+// another thread is computed (computeTransform) by the thread that changed it last, or that
+// thread exits, before the other takes it: a GL view computes its scene every frame, so a view
+// whose GL thread is replaced meets this. With NR_ASSERTS, a node destroyed while it is pending
+// in another thread's list logs one error line.
 #pragma once
 
 #include <jni.h>
@@ -55,8 +76,13 @@ public:
     virtual bool isShape() const { return false; }
     virtual const char* getName() const { return nullptr; }
 
-    // Hierarchy.
-    void addChild(Node* child);
+    // Hierarchy. addChild refuses (false, one log line, nothing changed) a child that is this
+    // node or lies above it; a child already in the array stays where it is (true).
+    bool addChild(Node* child);
+    // Whether child is this node or lies above it in the children arrays (through whichever
+    // parents list a node; a pointer set with setParent alone is no way up): the smaller of
+    // this node's depth and the size of child's subtree.
+    bool closesLoop(const Node* child) const;
     void removeChild(Node* child);
     void removeAllChildren();
     void setParent(Node* parent);
@@ -94,10 +120,10 @@ public:
 protected:
     // A computation that does not force this node has work here or below.
     bool needsVisit() const { return mDirty || mChildrenToVisit != 0 || mSubtreePinned; }
-    // The node's own step of computeTransform: combined local, world, matrix and callback.
-    void updateWorldTransform();
-    // computeTransform on every child that needs it (every child when force).
-    void computeChildren(bool force);
+    // The node's own step of a recomputation: combined local, world, matrix and callback.
+    // Returns whether childrenComputed() is to run once the node's subtree is computed.
+    virtual bool updateWorldTransform();
+    virtual void childrenComputed() {}
 
 private:
     struct TransformCallback {
@@ -106,8 +132,16 @@ private:
         jmethodID method;
     };
     // Positions of the children array with a bit of their own in the summary; the bit at
-    // kOverflowSlot stands for every position from there on.
+    // kOverflowSlot stands for every position from there on. mSlot holds any slot and the
+    // summary a bit for each (static_asserts in Node.cpp).
     static constexpr unsigned kOverflowSlot = 15;
+    static constexpr unsigned kSlotBits = 4;
+    using ChildMask = uint16_t;
+    // One node of a computation in progress, and what a thread keeps for computations and
+    // marks (Node.cpp).
+    struct Visit;
+    struct Recomputing;
+    struct PerThread;
 
 protected:
     // What a visit reads, first after the vtable pointer so that it takes one or two cache
@@ -125,11 +159,11 @@ protected:
 private:
     // The bit this node sets in its parent's summary: its position in the parent's array, or
     // kOverflowSlot for any position from there on and for a parent that does not list it.
-    unsigned mSlot : 4;
+    unsigned mSlot : kSlotBits;
     // The node is in the list of marks to make before the next computation (markDirty).
     bool mMarkPending : 1;
     // The children that may hold work: bit k for the child at position k (see kOverflowSlot).
-    uint16_t mChildrenToVisit = 0;
+    ChildMask mChildrenToVisit = 0;
 
 protected:
     int mId = 0;
@@ -148,18 +182,30 @@ private:
     void releaseCallback(JNIEnv* env);
     void callTransformChanged();
     void markDirty();
+    // The calling thread's lists; null only when memory for them ran out.
+    static PerThread* perThread();
     // Makes the marks deferred by markDirty, many at a time so that their misses overlap;
     // makeMarks before any read of a summary.
-    static void makePendingMarks();
-    static void makeMarks();
+    static void makePendingMarks(PerThread& thread);
+    static void makeMarks(PerThread& thread);
     // Sets this node's bit in its parent and up through the parent pointers.
     void markAncestors();
-    // computeTransform on one child at position at; a child that still has work afterwards
-    // (one whose override leaves its summary set) keeps its bit.
-    void visitChild(Node* child, size_t at, bool force);
+    // The walk of computeTransform. visit recomputes node when it is dirty or forced and
+    // finishes it there when it has no children, or leaves a visit on the stack for walk; slot
+    // is the bit node gives back to the parent when work stays below it, kNoSlot for a forced
+    // visit or the start. finish is the end of a node: its flag, childrenComputed and the bit.
+    static void visit(PerThread& thread, Node* node, bool force, unsigned slot);
+    static void walk(PerThread& thread, size_t base);
+    static void finish(PerThread& thread, Node* node, unsigned slot, bool due);
+    static void cannotGoDeeper(PerThread& thread, Node* node);
+    // The next child that needs computing of a visit that is not forced, or null; the visit's
+    // next position is the one after it.
+    static Node* nextChild(Visit& visit);
+    // Forgets this node in the thread's computations in progress (it dies in a callback).
+    void leaveWalks(PerThread& thread) const;
     // The bit of position at in the summary.
-    static uint16_t slotBit(size_t at) {
-        return static_cast<uint16_t>(1u << (at < kOverflowSlot ? at : kOverflowSlot));
+    static ChildMask slotBit(size_t at) {
+        return static_cast<ChildMask>(1u << (at < kOverflowSlot ? at : kOverflowSlot));
     }
     // The slot of child in this node's array (kOverflowSlot when not among the first).
     unsigned slotOf(const Node* child) const;

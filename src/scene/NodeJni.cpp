@@ -1,6 +1,8 @@
 // Es2Node natives: convert, forward to Node, convert back.
 #include <jni.h>
 
+#include <cstdio>
+
 #include "bridge/Handle.h"
 #include "bridge/JniArrays.h"
 #include "bridge/JniBoundary.h"
@@ -68,7 +70,18 @@ JNIEXPORT void JNICALL NODE_JNI(getWorldScaleImpl)(JNIEnv* env, jobject, jlong h
 
 JNIEXPORT void JNICALL NODE_JNI(addChildImpl)(JNIEnv* env, jobject, jlong handle, jlong child) {
     if (refusedNullHandle(child, "Node", "addChildImpl", "child")) return;
-    wrapJni(env, [&] { fromHandle<Node>(handle)->addChild(fromHandle<Node>(child)); });
+    wrapJni(env, [&] {
+        Node* parent = fromHandle<Node>(handle);
+        Node* node = fromHandle<Node>(child);
+        if (parent->addChild(node)) return;
+        char message[200];
+        std::snprintf(message, sizeof message,
+                      "addChild would close a cycle: child %lld (id %d) is the node %lld (id %d) "
+                      "or lies above it",
+                      static_cast<long long>(child), node->getId(), static_cast<long long>(handle),
+                      parent->getId());
+        throwJavaException(env, "java/lang/IllegalArgumentException", message);
+    });
 }
 
 JNIEXPORT void JNICALL NODE_JNI(removeChildImpl)(JNIEnv*, jobject, jlong handle, jlong child) {
