@@ -143,6 +143,8 @@ TEST(NodeThreads, WorkerBuildingAndDestroyingSubtreesLeavesAComputingThreadAlone
 
 TEST(NodeThreads, MarksOfAThreadThatExitsAreMade) {
     Tree tree(512);
+    // The second computation finds nothing to do and clears the summary the first left.
+    tree.root().computeTransform(false);
     tree.root().computeTransform(false);
     std::vector<int> dirtied;
     for (int i = 5; i < 512; i += 37) dirtied.push_back(i);
