@@ -86,7 +86,13 @@ public class Es2Node extends NativePeer {
         getWorldScaleImpl(handle(), scale);
     }
 
-    /** Hangs the child below this node; it does not own it. */
+    /**
+     * Hangs the child below this node; it does not own it. A child already there stays where it
+     * is.
+     *
+     * @throws IllegalArgumentException if child is this node or lies above it, which would make
+     *     the tree a loop; the message names both nodes by handle and id, and nothing is changed
+     */
     public void addChild(Es2Node child) {
         addChildImpl(handle(), handleOf(child, "child"));
     }
@@ -149,6 +155,13 @@ public class Es2Node extends NativePeer {
 
     private static native void getWorldScaleImpl(long handle, float[] scale);
 
+    /**
+     * Refuses, with IllegalArgumentException and nothing changed, a child that is the node
+     * itself or lies above it in the children arrays (through any parent that lists a node),
+     * which would make the tree a loop. The message names both nodes by handle and id: "addChild
+     * would close a cycle: child C (id I) is the node H (id J) or lies above it". A parent set
+     * with setParent alone is no way up.
+     */
     private static native void addChildImpl(long handle, long child);
 
     private static native void removeChildImpl(long handle, long child);
