@@ -169,14 +169,14 @@ void Node::computeTransform(bool force) {
     walk(*thread, base);
 }
 
-inline void Node::visit(PerThread& thread, Node* node, bool force, unsigned slot) {
+inline bool Node::visit(PerThread& thread, Node* node, bool force, unsigned slot) {
     if (!node->mDirty && !force) {
         makeMarks(thread);
-        if (node->mChildrenToVisit == 0 && !node->mSubtreePinned) return;
+        if (node->mChildrenToVisit == 0 && !node->mSubtreePinned) return false;
         const Phase phase = node->mSubtreePinned ? kPinned : kSummary;
         if (!thread.visits.push(Visit{node, 0, static_cast<uint8_t>(slot), phase, false})) {
             cannotGoDeeper(thread, node);
-            return;
+            return false;
         }
         // The tree is bound by memory latency: the children about to be visited are asked for
         // together instead of one after the other.
@@ -187,7 +187,7 @@ inline void Node::visit(PerThread& thread, Node* node, bool force, unsigned slot
         }
         // Every child is looked at; the ones left with work give their bits back.
         if (phase == kPinned) node->mChildrenToVisit = 0;
-        return;
+        return true;
     }
     // The callback may compute, edit or destroy nodes, this one included.
     Recomputing recomputing{node, thread.recomputing};
@@ -196,16 +196,22 @@ inline void Node::visit(PerThread& thread, Node* node, bool force, unsigned slot
     thread.recomputing = recomputing.outer;
     if (recomputing.node == nullptr) {
         if (slot != kNoSlot) makeMarks(thread);
-        return;
+        return false;
     }
     // Most nodes are leaves: they are done here, without a visit of their own.
     if (node->mChildren.empty()) {
         finish(thread, node, slot, due);
-        return;
+        return false;
     }
     if (!thread.visits.push(Visit{node, 0, static_cast<uint8_t>(slot), kForced, due})) {
         cannotGoDeeper(thread, node);
+        return false;
     }
+    // Every child is recomputed now, so the summary starts afresh: a mark made from here on
+    // (a callback's) sets its bit again, and the next computation looks at no child that this
+    // one left clean.
+    node->mChildrenToVisit = 0;
+    return true;
 }
 
 inline void Node::finish(PerThread& thread, Node* node, unsigned slot, bool due) {
@@ -266,18 +272,27 @@ inline Node* Node::nextChild(Visit& visit) {
 
 void Node::walk(PerThread& thread, size_t base) {
     while (thread.visits.size() > base) {
+        if (thread.visits.top().phase == kForced) {
+            // The children of a recomputed node, one after the other until one has children
+            // of its own. No bit is read, so the marks of callbacks can wait. A callback may
+            // move the stack: the visit is found again by its place after every child.
+            const size_t at = thread.visits.size() - 1;
+            bool deeper = false;
+            for (;;) {
+                Visit& forced = thread.visits[at];
+                Node* node = forced.node;
+                if (node == nullptr || forced.next >= node->mChildren.size()) break;
+                if (visit(thread, node->mChildren[forced.next++], true, kNoSlot)) {
+                    deeper = true;
+                    break;
+                }
+            }
+            if (deeper) continue;
+        }
         Visit& top = thread.visits.top();
         Node* node = top.node;
-        if (node != nullptr) {
-            if (top.phase == kForced) {
-                // No bit is read, so the marks of callbacks can wait, and none is cleared: a
-                // bit of a child that has no work any more only costs the next computation a
-                // look.
-                if (top.next < node->mChildren.size()) {
-                    visit(thread, node->mChildren[top.next++], true, kNoSlot);
-                    continue;
-                }
-            } else if (Node* child = nextChild(top)) {
+        if (node != nullptr && top.phase != kForced) {
+            if (Node* child = nextChild(top)) {
                 // The child's position is the one before next, and its slot that or the
                 // overflow slot.
                 const uint32_t at = top.next - 1;

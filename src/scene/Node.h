@@ -194,7 +194,8 @@ private:
     // finishes it there when it has no children, or leaves a visit on the stack for walk; slot
     // is the bit node gives back to the parent when work stays below it, kNoSlot for a forced
     // visit or the start. finish is the end of a node: its flag, childrenComputed and the bit.
-    static void visit(PerThread& thread, Node* node, bool force, unsigned slot);
+    // Returns whether it left a visit.
+    static bool visit(PerThread& thread, Node* node, bool force, unsigned slot);
     static void walk(PerThread& thread, size_t base);
     static void finish(PerThread& thread, Node* node, unsigned slot, bool due);
     static void cannotGoDeeper(PerThread& thread, Node* node);
