@@ -26,13 +26,6 @@ enum Phase : uint8_t { kForced, kPinned, kSummary, kOverflow };
 
 }  // namespace
 
-// A node whose own step is running, on the machine stack of the computation that runs it: one
-// a callback destroys is forgotten there (Node::leaveWalks).
-struct Node::Recomputing {
-    Node* node;
-    Recomputing* outer;
-};
-
 struct Node::Visit {
     // Null once the node died in a callback during the visit.
     Node* node;
@@ -57,8 +50,22 @@ struct Node::PerThread {
     Node* marks[kPendingCapacity];
     unsigned markCount = 0;
     WalkStack<Visit> visits;
-    // The innermost node whose own step is running, with the ones outside it.
-    Recomputing* recomputing = nullptr;
+    // Computations in progress (a callback may start one inside another), and the nodes that
+    // died during them: a node whose own step ran a callback is looked for here only when
+    // deaths moved meanwhile, so that the common step pays one comparison for it.
+    unsigned computing = 0;
+    unsigned deaths = 0;
+    WalkStack<const Node*> died;
+    // died is missing some: memory ran out while recording.
+    bool diedIncomplete = false;
+
+    __attribute__((noinline, cold)) bool hasDied(const Node* node) const {
+        if (diedIncomplete) return true;
+        for (size_t at = 0; at < died.size(); ++at) {
+            if (died[at] == node) return true;
+        }
+        return false;
+    }
 
     // The calling thread's, once made: what every access reads, without the guard that the
     // owner's destructor brings.
@@ -110,7 +117,7 @@ Node::~Node() {
         // The list must not keep a freed node, nor a computation that a callback of this one
         // destroyed it in.
         if (mMarkPending) makePendingMarks(*thread);
-        if (thread->visits.size() != 0 || thread->recomputing != nullptr) leaveWalks(*thread);
+        if (thread->computing != 0) leaveWalks(*thread);
     }
     // Every array that holds the node, not only the recorded parent's: a child added to a
     // second parent without leaving the first is listed by both.
@@ -165,11 +172,18 @@ void Node::computeTransform(bool force) {
     PerThread* thread = perThread();
     if (thread == nullptr) return;
     const size_t base = thread->visits.size();
+    ++thread->computing;
     visit(*thread, this, force, kNoSlot);
     walk(*thread, base);
+    if (--thread->computing == 0) {
+        thread->died.clear();
+        thread->diedIncomplete = false;
+    }
 }
 
-inline bool Node::visit(PerThread& thread, Node* node, bool force, unsigned slot) {
+// Inlined into walk, where it runs for every node the computation reaches.
+__attribute__((always_inline)) inline bool Node::visit(PerThread& thread, Node* node, bool force,
+                                                       unsigned slot) {
     if (!node->mDirty && !force) {
         makeMarks(thread);
         if (node->mChildrenToVisit == 0 && !node->mSubtreePinned) return false;
@@ -190,11 +204,9 @@ inline bool Node::visit(PerThread& thread, Node* node, bool force, unsigned slot
         return true;
     }
     // The callback may compute, edit or destroy nodes, this one included.
-    Recomputing recomputing{node, thread.recomputing};
-    thread.recomputing = &recomputing;
+    const unsigned deaths = thread.deaths;
     const bool due = node->updateWorldTransform();
-    thread.recomputing = recomputing.outer;
-    if (recomputing.node == nullptr) {
+    if (thread.deaths != deaths && thread.hasDied(node)) {
         if (slot != kNoSlot) makeMarks(thread);
         return false;
     }
@@ -207,10 +219,6 @@ inline bool Node::visit(PerThread& thread, Node* node, bool force, unsigned slot
         cannotGoDeeper(thread, node);
         return false;
     }
-    // Every child is recomputed now, so the summary starts afresh: a mark made from here on
-    // (a callback's) sets its bit again, and the next computation looks at no child that this
-    // one left clean.
-    node->mChildrenToVisit = 0;
     return true;
 }
 
@@ -274,8 +282,11 @@ void Node::walk(PerThread& thread, size_t base) {
     while (thread.visits.size() > base) {
         if (thread.visits.top().phase == kForced) {
             // The children of a recomputed node, one after the other until one has children
-            // of its own. No bit is read, so the marks of callbacks can wait. A callback may
-            // move the stack: the visit is found again by its place after every child.
+            // of its own. No bit is read, so the marks of callbacks can wait, and none is
+            // cleared: a bit of a child that has no work any more only costs the next
+            // computation a look, and a child that a callback moved to a position already
+            // passed (a node before it died) keeps its bit for the next computation. A callback
+            // may also move the stack: the visit is found again by its place after every child.
             const size_t at = thread.visits.size() - 1;
             bool deeper = false;
             for (;;) {
@@ -312,12 +323,12 @@ void Node::walk(PerThread& thread, size_t base) {
 }
 
 void Node::leaveWalks(PerThread& thread) const {
+    // A node on the stack is marked there; one whose own step is running is looked for in died.
     for (size_t at = 0; at < thread.visits.size(); ++at) {
         if (thread.visits[at].node == this) thread.visits[at].node = nullptr;
     }
-    for (Recomputing* r = thread.recomputing; r != nullptr; r = r->outer) {
-        if (r->node == this) r->node = nullptr;
-    }
+    ++thread.deaths;
+    if (!thread.died.push(this)) thread.diedIncomplete = true;
 }
 
 bool Node::updateWorldTransform() {

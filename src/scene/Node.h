@@ -140,7 +140,6 @@ private:
     // One node of a computation in progress, and what a thread keeps for computations and
     // marks (Node.cpp).
     struct Visit;
-    struct Recomputing;
     struct PerThread;
 
 protected:

@@ -27,7 +27,10 @@ public:
     // Entries move when the stack grows: hold an index, not a reference, across a push.
     T& top() { return mItems[mSize - 1]; }
     T& operator[](size_t at) { return mItems[at]; }
+    const T& operator[](size_t at) const { return mItems[at]; }
     size_t size() const { return mSize; }
+    // Keeps the memory.
+    void clear() { mSize = 0; }
 
 private:
     bool grow() {

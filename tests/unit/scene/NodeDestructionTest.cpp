@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "scene/Modifier.h"
 #include "scene/Node.h"
@@ -108,6 +109,65 @@ TEST(NodeDestruction, NodeDirtiedAndDestroyedBeforeAComputationIsForgotten) {
     doomed.reset();
     parent.computeTransform(false);
     EXPECT_TRUE(parent.getChildren().empty());
+}
+
+// Destroys the nodes it is given when its world matrix is set, as a transform callback into
+// the managed side may; itself too when it is among them.
+class DestroyingNode : public Node {
+public:
+    std::vector<Node*> victims;
+    std::vector<Node*>* recomputed = nullptr;
+    void setWorldTransform(const matrix4x4& world) override {
+        Node::setWorldTransform(world);
+        if (recomputed != nullptr) recomputed->push_back(this);
+        std::vector<Node*> doomed;
+        doomed.swap(victims);
+        for (Node* node : doomed) delete node;
+    }
+};
+
+// A computation whose callback destroys the node being computed, its parent on the way down,
+// or a sibling still to come goes on with what is left, and reads no freed node (the sanitizer
+// build sees it). A sibling that moves to a position already passed, because a node before it
+// died, is reached by the next computation.
+TEST(NodeDestruction, NodesDestroyedByACallbackDuringAComputationAreLeftAlone) {
+    std::vector<Node*> recomputed;
+    auto make = [&] {
+        auto* node = new DestroyingNode();
+        node->recomputed = &recomputed;
+        return node;
+    };
+    DestroyingNode* root = make();
+    DestroyingNode* parent = make();
+    DestroyingNode* first = make();
+    DestroyingNode* second = make();
+    DestroyingNode* third = make();
+    DestroyingNode* uncle = make();
+    root->addChild(parent);
+    root->addChild(uncle);
+    for (Node* child : {first, second, third}) parent->addChild(child);
+    // The first child takes its parent and the last child with it; the uncle takes itself.
+    first->victims = {parent, third};
+    uncle->victims = {uncle};
+    root->computeTransform(false);
+    // The second child went with its parent's walk; the uncle moved to the parent's place.
+    EXPECT_EQ(recomputed, (std::vector<Node*>{root, parent, first}));
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(second->getParent(), nullptr);
+    ASSERT_EQ(root->getChildren(), (std::vector<Node*>{uncle}));
+    recomputed.clear();
+    root->computeTransform(false);
+    EXPECT_EQ(recomputed, (std::vector<Node*>{uncle}));
+    EXPECT_TRUE(root->getChildren().empty());
+    recomputed.clear();
+    root->computeTransform(false);
+    EXPECT_TRUE(recomputed.empty());
+    // The orphans are roots now and compute on their own.
+    second->computeTransform(false);
+    EXPECT_EQ(recomputed, (std::vector<Node*>{second}));
+    delete first;
+    delete second;
+    delete root;
 }
 
 }  // namespace
