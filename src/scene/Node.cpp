@@ -1,9 +1,12 @@
 #include "scene/Node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "bridge/Log.h"
@@ -47,8 +50,14 @@ struct Node::PerThread {
                   "the summary has no bit for kOverflowSlot");
     static_assert(kNoSlot > kOverflowSlot && kNoSlot <= UINT8_MAX, "kNoSlot is a slot");
 
-    Node* marks[kPendingCapacity];
-    unsigned markCount = 0;
+    // Written by this thread alone; another thread that destroys a node listed here takes it
+    // out (takeOut), so the entries and the count are atomics, read and written relaxed (plain
+    // moves) except around a making of the marks, which busy announces.
+    std::atomic<Node*> marks[kPendingCapacity];
+    std::atomic<unsigned> markCount{0};
+    std::atomic<bool> busy{false};
+    // Every thread's lists, for takeOut; linked and unlinked under sThreadsMutex.
+    PerThread* nextThread = nullptr;
     WalkStack<Visit> visits;
     // Computations in progress (a callback may start one inside another), and the nodes that
     // died during them: a node whose own step ran a callback is looked for here only when
@@ -75,10 +84,47 @@ struct Node::PerThread {
         // The thread exits: whoever takes its trees next finds their summaries complete.
         sCurrent = nullptr;
         makeMarks(*this);
+        std::lock_guard<std::mutex> lock(sThreadsMutex);
+        for (PerThread** at = &sThreads; *at != nullptr; at = &(*at)->nextThread) {
+            if (*at == this) {
+                *at = nextThread;
+                break;
+            }
+        }
     }
+
+    bool holds(const Node* node) const {
+        const unsigned count = markCount.load(std::memory_order_relaxed);
+        for (unsigned at = 0; at < count; ++at) {
+            if (marks[at].load(std::memory_order_relaxed) == node) return true;
+        }
+        return false;
+    }
+
+    // node dies on a thread whose list does not hold it: the list that does forgets it, and
+    // node is not freed while that list's thread may be reading it (busy).
+    static void takeOut(const Node* node, const PerThread* except) {
+        std::lock_guard<std::mutex> lock(sThreadsMutex);
+        for (PerThread* thread = sThreads; thread != nullptr; thread = thread->nextThread) {
+            if (thread == except) continue;
+            const unsigned count = thread->markCount.load(std::memory_order_acquire);
+            for (unsigned at = 0; at < count; ++at) {
+                Node* expected = const_cast<Node*>(node);
+                if (thread->marks[at].compare_exchange_strong(expected, nullptr)) {
+                    while (thread->busy.load()) std::this_thread::yield();
+                    return;
+                }
+            }
+        }
+    }
+
+    static std::mutex sThreadsMutex;
+    static PerThread* sThreads;
 };
 
 thread_local Node::PerThread* Node::PerThread::sCurrent = nullptr;
+std::mutex Node::PerThread::sThreadsMutex;
+Node::PerThread* Node::PerThread::sThreads = nullptr;
 
 Node::PerThread* Node::perThread() {
     if (PerThread::sCurrent != nullptr) return PerThread::sCurrent;
@@ -86,7 +132,13 @@ Node::PerThread* Node::perThread() {
     static thread_local std::unique_ptr<PerThread> tOwner;
     tOwner.reset(new (std::nothrow) PerThread());
     PerThread::sCurrent = tOwner.get();
-    if (tOwner == nullptr) loge_impl("Node", "No memory for the lists of marks of a thread");
+    if (tOwner == nullptr) {
+        loge_impl("Node", "No memory for the lists of marks of a thread");
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(PerThread::sThreadsMutex);
+    tOwner->nextThread = PerThread::sThreads;
+    PerThread::sThreads = tOwner.get();
     return PerThread::sCurrent;
 }
 
@@ -103,20 +155,20 @@ Node::Node()
 
 Node::~Node() {
     PerThread* thread = PerThread::sCurrent;
+    // The list must not keep a freed node: this thread's makes its marks; another thread's (a
+    // node destroyed where it was not last changed, as a cleaner thread does) forgets it.
+    if (mMarkPending && (thread == nullptr || !thread->holds(this))) {
 #ifdef NR_ASSERTS
-    if (mMarkPending &&
-        (thread == nullptr || std::find(thread->marks, thread->marks + thread->markCount, this) ==
-                                  thread->marks + thread->markCount)) {
         loge_impl("Node",
-                  "Node %p destroyed while its mark waits in another thread's list, which keeps "
-                  "the freed node: a tree is used by one thread at a time",
+                  "Node %p destroyed while its mark waits in another thread's list: a tree is "
+                  "used by one thread at a time",
                   static_cast<void*>(this));
-    }
 #endif
+        PerThread::takeOut(this, thread);
+    }
     if (thread != nullptr) {
-        // The list must not keep a freed node, nor a computation that a callback of this one
-        // destroyed it in.
-        if (mMarkPending) makePendingMarks(*thread);
+        // Nor a computation that a callback of this one destroyed it in.
+        if (mMarkPending && thread->holds(this)) makePendingMarks(*thread);
         if (thread->computing != 0) leaveWalks(*thread);
     }
     // Every array that holds the node, not only the recorded parent's: a child added to a
@@ -350,7 +402,7 @@ bool Node::updateWorldTransform() {
 }
 
 inline void Node::makeMarks(PerThread& thread) {
-    if (thread.markCount != 0) makePendingMarks(thread);
+    if (thread.markCount.load(std::memory_order_relaxed) != 0) makePendingMarks(thread);
 }
 
 void Node::markDirty() {
@@ -361,29 +413,44 @@ void Node::markDirty() {
         markAncestors();
         return;
     }
-    if (thread->markCount == kPendingCapacity) makePendingMarks(*thread);
+    unsigned count = thread->markCount.load(std::memory_order_relaxed);
+    if (count == kPendingCapacity) {
+        makePendingMarks(*thread);
+        count = 0;
+    }
     mMarkPending = true;
-    thread->marks[thread->markCount++] = this;
+    thread->marks[count].store(this, std::memory_order_relaxed);
+    thread->markCount.store(count + 1, std::memory_order_release);
 }
 
 void Node::makePendingMarks(PerThread& thread) {
     // Each mark follows parent pointers from a node written a moment ago; the parents are
     // asked for some entries ahead, so that their misses overlap.
+    // A thread that destroys a listed node waits while busy, having taken the node out first;
+    // an entry read before that stays valid until busy is cleared.
     constexpr unsigned kAhead = 16;
-    Node* const* marks = thread.marks;
-    const unsigned count = thread.markCount;
+    thread.busy.store(true);
+    // The entries are read after busy is seen, on every processor.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const std::atomic<Node*>* marks = thread.marks;
+    const unsigned count = thread.markCount.load(std::memory_order_relaxed);
+    auto entry = [&](unsigned i) { return marks[i].load(std::memory_order_relaxed); };
     for (unsigned i = 0; i < count && i < kAhead; ++i) {
-        __builtin_prefetch(marks[i]->mParent, 1);
+        if (Node* ahead = entry(i)) __builtin_prefetch(ahead->mParent, 1);
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (i + kAhead < count) __builtin_prefetch(marks[i + kAhead]->mParent, 1);
-        Node* node = marks[i];
+        if (i + kAhead < count) {
+            if (Node* ahead = entry(i + kAhead)) __builtin_prefetch(ahead->mParent, 1);
+        }
+        Node* node = entry(i);
+        if (node == nullptr) continue;
         node->mMarkPending = false;
         node->markAncestors();
         // The computation that follows reads the node's own array too.
         if (!node->mChildren.empty()) __builtin_prefetch(node->mChildren.data());
     }
-    thread.markCount = 0;
+    thread.markCount.store(0, std::memory_order_relaxed);
+    thread.busy.store(false, std::memory_order_release);
 }
 
 void Node::markAncestors() {

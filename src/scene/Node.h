@@ -43,8 +43,9 @@
 // thread. Disjoint trees may be used by different threads at once. A tree that moves to
 // another thread is computed (computeTransform) by the thread that changed it last, or that
 // thread exits, before the other takes it: a GL view computes its scene every frame, so a view
-// whose GL thread is replaced meets this. With NR_ASSERTS, a node destroyed while it is pending
-// in another thread's list logs one error line.
+// whose GL thread is replaced meets this. A node may still be destroyed on another thread (a
+// cleaner's): the list that holds its mark forgets it, under a lock that only such a destroy
+// and a thread's first and last use of nodes take. With NR_ASSERTS that destroy logs one line.
 #pragma once
 
 #include <jni.h>

@@ -5,14 +5,15 @@
 //   freed node is reached (the sanitizer build sees it) and the computed tree stays right.
 // - A thread that dirties nodes and exits leaves their marks made, so the thread that takes
 //   the tree next recomputes them.
-// - With NR_ASSERTS, a node destroyed while its mark waits in another thread's list is reported.
+// - A node destroyed while its mark waits in another thread's list is taken out of that list
+//   (the sanitizer build sees any read of it afterwards); with NR_ASSERTS the destroy is
+//   reported.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -161,15 +162,10 @@ TEST(NodeThreads, MarksOfAThreadThatExitsAreMade) {
     EXPECT_EQ(tree.staleNodes(), 0);
 }
 
-TEST(NodeThreads, NodeDestroyedWhileItsMarkWaitsInAnotherThreadsListIsReported) {
-#ifndef NR_ASSERTS
-    GTEST_SKIP() << "the check is built with NR_ASSERTS";
-#else
-    // The node lives in storage of the test's own, and is made again in place before the other
-    // thread makes its marks: the misuse is reported without the test reaching freed memory.
-    alignas(Node) unsigned char storage[sizeof(Node)];
-    Node* node = new (storage) Node();
+TEST(NodeThreads, NodeDestroyedWhileItsMarkWaitsInAnotherThreadsListLeavesThatList) {
+    auto node = std::make_unique<Node>();
     std::atomic<int> step{0};
+    // Dirties the node, waits while the test destroys it, then exits and makes its marks.
     std::thread other([&] {
         node->setLocalTransform(translated(1.0f, 1.0f));
         step.store(1);
@@ -177,19 +173,23 @@ TEST(NodeThreads, NodeDestroyedWhileItsMarkWaitsInAnotherThreadsListIsReported) 
     });
     while (step.load() != 1) std::this_thread::yield();
     testsupport::LogCapture log;
-    node->~Node();
+    void* address = node.get();
+    node.reset();
+#ifdef NR_ASSERTS
     char text[200];
     std::snprintf(text, sizeof text,
-                  "Node %p destroyed while its mark waits in another thread's list, which keeps "
-                  "the freed node: a tree is used by one thread at a time",
-                  static_cast<void*>(node));
+                  "Node %p destroyed while its mark waits in another thread's list: a tree is "
+                  "used by one thread at a time",
+                  address);
     EXPECT_EQ(log.lines(),
               (std::vector<testsupport::LogLine>{{testsupport::LogCapture::kError, "Node", text}}));
-    node = new (storage) Node();
+#else
+    (void)address;
+    EXPECT_TRUE(log.lines().empty());
+#endif
+    // Making its marks, the other thread reads no freed node (the sanitizer build sees it).
     step.store(2);
     other.join();
-    node->~Node();
-#endif
 }
 
 }  // namespace
