@@ -10,6 +10,10 @@
 // held object logs one line when holders in use lost it: an app that takes its holders out of
 // use first (as it does before tearing a scene down) may destroy in any order without a word.
 // A hold detaches itself when its holder dies.
+//
+// Listings is the same relation where a holder lists many members, some more than once (a bin
+// its shapes, a light state its lights): one hold per entry, so that a dying member reaches
+// exactly the holders that list it and no other.
 #pragma once
 
 class Holders;
@@ -28,6 +32,8 @@ public:
     inline void attach(Holders* holders);
     inline void detach();
     bool attached() const { return mHolders != nullptr; }
+    void* owner() const { return mOwner; }
+    Hold* next() const { return mNext; }
 
 private:
     friend class Holders;
@@ -58,6 +64,7 @@ public:
         return inUse;
     }
     bool empty() const { return mFirst == nullptr; }
+    Hold* first() const { return mFirst; }
 
 private:
     friend class Hold;
@@ -82,3 +89,75 @@ void Hold::detach() {
     mPrevious = nullptr;
     mNext = nullptr;
 }
+
+// The entries of one holder that lists members by plain pointer: one hold per entry, made where
+// the member is added (one allocation, at set-up) and freed where it is removed, linked into a
+// list of the member's that holds only Listings entries. A member's death takes each of its
+// entries out through lost(holder, member), once per entry; the holder's own chain lets it drop
+// them all when it is cleared or dies. A frame does nothing with them.
+class Listings {
+public:
+    // One entry of member is to leave the holder's list: the member is being destroyed.
+    using Lost = void (*)(void* holder, void* member);
+
+    Listings(void* holder, Lost lost) : mHolder(holder), mLost(lost) {}
+    ~Listings() { clear(); }
+    Listings(const Listings&) = delete;
+    Listings& operator=(const Listings&) = delete;
+
+    void add(void* member, Holders& memberEntries) {
+        Entry* entry = new Entry(this, member);
+        entry->hold.attach(&memberEntries);
+        entry->next = mFirst;
+        if (mFirst != nullptr) mFirst->previous = entry;
+        mFirst = entry;
+    }
+    // One entry of the member whose list memberEntries is, if it has one here.
+    void remove(Holders& memberEntries) {
+        for (Hold* hold = memberEntries.first(); hold != nullptr; hold = hold->next()) {
+            Entry* entry = static_cast<Entry*>(hold->owner());
+            if (entry->listings != this) continue;
+            unlink(entry);
+            delete entry;
+            return;
+        }
+    }
+    void clear() {
+        while (mFirst != nullptr) {
+            Entry* entry = mFirst;
+            unlink(entry);
+            delete entry;
+        }
+    }
+
+private:
+    struct Entry {
+        Entry(Listings* owner, void* listed)
+            : hold(this, &Listings::entryLost), listings(owner), member(listed) {}
+        Hold hold;
+        Listings* listings;
+        void* member;
+        Entry* previous = nullptr;
+        Entry* next = nullptr;
+    };
+
+    static bool entryLost(void* owner, Hold&) {
+        Entry* entry = static_cast<Entry*>(owner);
+        Listings* listings = entry->listings;
+        void* member = entry->member;
+        listings->unlink(entry);
+        delete entry;
+        listings->mLost(listings->mHolder, member);
+        // A member that dies while listed is no misuse: nothing for its list to report.
+        return false;
+    }
+    void unlink(Entry* entry) {
+        if (entry->previous != nullptr) entry->previous->next = entry->next;
+        if (entry->next != nullptr) entry->next->previous = entry->previous;
+        if (mFirst == entry) mFirst = entry->next;
+    }
+
+    void* mHolder;
+    Lost mLost;
+    Entry* mFirst = nullptr;
+};

@@ -61,6 +61,13 @@ Camera::~Camera() {
     }
 }
 
+bool Camera::renderManagerLost(void* owner, Hold&) {
+    // Node's record only: a frame then says the camera is not live, and a new setLive records
+    // the next render manager.
+    static_cast<Camera*>(owner)->Node::setLive(false, nullptr);
+    return false;
+}
+
 bool Camera::targetLost(void* owner, Hold&) {
     Camera* camera = static_cast<Camera*>(owner);
     camera->mRenderTarget = nullptr;
@@ -96,6 +103,7 @@ void Camera::setLive(bool live, RenderManager* renderManager) {
     }
     if (renderManager != nullptr) renderManager->enterGlThreadCall("Camera");
     Node::setLive(live, renderManager);
+    RenderManager::recordIn(mRenderManagerHold, renderManager);
     mLive = live;
     mRenderTarget->setLive(live);
 }

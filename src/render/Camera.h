@@ -96,6 +96,7 @@ protected:
 
 private:
     static bool targetLost(void* camera, Hold& hold);
+    static bool renderManagerLost(void* camera, Hold& hold);
     void refreshStereoPair();
     void refreshPickRegionInternals();
     void refreshPickRegionView();
@@ -107,6 +108,7 @@ private:
 
     RenderTarget* mRenderTarget = nullptr;  // not owned
     Hold mTargetHold{this, &Camera::targetLost};
+    Hold mRenderManagerHold{this, &Camera::renderManagerLost};
     Holders mHolders;
     bool mLive = false;
     // A usable frustum before the first setFrustum, so that an early projection is not

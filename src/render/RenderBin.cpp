@@ -1,29 +1,32 @@
 #include "render/RenderBin.h"
 
-#include <mutex>
-
 #include "bridge/Log.h"
 #include "render/Camera.h"
 #include "render/RenderBinParallaxTransparency.h"
 #include "render/RenderBinPickOnly.h"
 #include "render/RenderBinShaderState.h"
 #include "render/RenderManager.h"
+#include "render/Shape3D.h"
 
-namespace {
+void RenderBin::clear() {
+    clearEntries();
+    mListings.clear();
+}
 
-// Bins are made and destroyed on every view's thread, and a shape destroyed anywhere walks the
-// list: its links change under this mutex, taken at construction and destruction only.
-std::mutex sBinListMutex;
+void RenderBin::addShape3D(Shape3D* shape) {
+    addEntry(shape);
+    if (shape != nullptr) mListings.add(shape, shape->bins());
+}
 
-}  // namespace
+// The natives pass a null handle through: it was never listed.
+void RenderBin::removeShape3D(Shape3D* shape) {
+    if (shape == nullptr) return;
+    removeEntry(shape);
+    mListings.remove(shape->bins());
+}
 
-RenderBin* RenderBin::sFirstBin = nullptr;
-
-RenderBin::RenderBin(int pass) : mPass(pass) {
-    std::lock_guard<std::mutex> lock(sBinListMutex);
-    mNextBin = sFirstBin;
-    if (sFirstBin != nullptr) sFirstBin->mPreviousBin = this;
-    sFirstBin = this;
+void RenderBin::shapeLost(void* bin, void* shape) {
+    static_cast<RenderBin*>(bin)->removeEntry(static_cast<Shape3D*>(shape));
 }
 
 void RenderBin::drawPass(int pass, Camera* camera) {
@@ -34,25 +37,6 @@ void RenderBin::drawPass(int pass, Camera* camera) {
         renderManager->enterGlThreadCall("RenderBin");
     }
     draw(pass, camera);
-}
-
-RenderBin::~RenderBin() {
-    std::lock_guard<std::mutex> lock(sBinListMutex);
-    if (mPreviousBin != nullptr) mPreviousBin->mNextBin = mNextBin;
-    if (mNextBin != nullptr) mNextBin->mPreviousBin = mPreviousBin;
-    if (sFirstBin == this) sFirstBin = mNextBin;
-}
-
-void RenderBin::removeFromAllBins(Shape3D* shape) {
-    std::lock_guard<std::mutex> lock(sBinListMutex);
-    for (RenderBin* bin = sFirstBin; bin != nullptr; bin = bin->mNextBin) {
-        // removeShape3D takes one entry at a time, and a shape may be held more than once.
-        for (int count = bin->getTotalShapeCount(); count > 0; --count) {
-            const int before = bin->getTotalShapeCount();
-            bin->removeShape3D(shape);
-            if (bin->getTotalShapeCount() == before) break;
-        }
-    }
 }
 
 void RenderBin::noteMissingPickRegions(Camera* camera) {

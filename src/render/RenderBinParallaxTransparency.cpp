@@ -13,7 +13,7 @@ bool sortParallaxTransparency(const ShapeHolder& a, const ShapeHolder& b) {
     return a.distance > b.distance;
 }
 
-void RenderBinParallaxTransparency::removeShape3D(Shape3D* shape) {
+void RenderBinParallaxTransparency::removeEntry(Shape3D* shape) {
     removeFirstEntry(mShapes, shape);
 }
 

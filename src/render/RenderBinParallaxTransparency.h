@@ -16,9 +16,6 @@ class RenderBinParallaxTransparency : public RenderBin {
 public:
     explicit RenderBinParallaxTransparency(int pass) : RenderBin(pass) {}
 
-    void clear() override { mShapes.clear(); }
-    void addShape3D(Shape3D* shape) override { mShapes.push_back({shape, false, 0.0f}); }
-    void removeShape3D(Shape3D* shape) override;
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
     int getRenderedShapeCount() override { return mRenderedShapeCount; }
@@ -28,6 +25,11 @@ public:
     void sort(Camera* camera, int pass);
     // Distance from the camera position of the last sort to the shape's centre, unbiased.
     float distanceToCamera(Shape3D* shape, Camera* camera);
+
+protected:
+    void clearEntries() override { mShapes.clear(); }
+    void addEntry(Shape3D* shape) override { mShapes.push_back({shape, false, 0.0f}); }
+    void removeEntry(Shape3D* shape) override;
 
 private:
     std::vector<ShapeHolder> mShapes;

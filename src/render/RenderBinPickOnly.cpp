@@ -4,7 +4,7 @@
 
 #include "render/Shape3D.h"
 
-void RenderBinPickOnly::removeShape3D(Shape3D* shape) {
+void RenderBinPickOnly::removeEntry(Shape3D* shape) {
     auto found = std::find(mShapes.begin(), mShapes.end(), shape);
     if (found != mShapes.end()) mShapes.erase(found);
 }

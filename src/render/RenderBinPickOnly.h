@@ -10,12 +10,14 @@ class RenderBinPickOnly : public RenderBin {
 public:
     explicit RenderBinPickOnly(int pass) : RenderBin(pass) {}
 
-    void clear() override { mShapes.clear(); }
-    void addShape3D(Shape3D* shape) override { mShapes.push_back(shape); }
-    void removeShape3D(Shape3D* shape) override;
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
     int getRenderedShapeCount() override { return mRenderedShapeCount; }
+
+protected:
+    void clearEntries() override { mShapes.clear(); }
+    void addEntry(Shape3D* shape) override { mShapes.push_back(shape); }
+    void removeEntry(Shape3D* shape) override;
 
 private:
     std::vector<Shape3D*> mShapes;

@@ -45,7 +45,7 @@ void mergeRuns(const RBSSShapeHolder* in, size_t lo, size_t mid, size_t hi, RBSS
 
 }  // namespace
 
-void RenderBinShaderState::removeShape3D(Shape3D* shape) {
+void RenderBinShaderState::removeEntry(Shape3D* shape) {
     removeFirstEntry(mShapes, shape);
 }
 

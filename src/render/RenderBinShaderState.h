@@ -32,18 +32,20 @@ class RenderBinShaderState : public RenderBin {
 public:
     explicit RenderBinShaderState(int pass) : RenderBin(pass) {}
 
-    void clear() override {
-        mShapes.clear();
-        mKeysStale = true;
-    }
-    void addShape3D(Shape3D* shape) override {
-        mShapes.push_back({shape, false, 0});
-        mKeysStale = true;
-    }
-    void removeShape3D(Shape3D* shape) override;
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }
     int getRenderedShapeCount() override { return mRenderedShapeCount; }
+
+protected:
+    void clearEntries() override {
+        mShapes.clear();
+        mKeysStale = true;
+    }
+    void addEntry(Shape3D* shape) override {
+        mShapes.push_back({shape, false, 0});
+        mKeysStale = true;
+    }
+    void removeEntry(Shape3D* shape) override;
 
 private:
     // The stable sort by shader state. The keys are read again, and their order checked, only

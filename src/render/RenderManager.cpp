@@ -25,44 +25,43 @@ const char* readGlVendor() {
 
 std::atomic<RenderManager::VendorStringSource> sVendorStringSource{readGlVendor};
 
-// Every render manager, so that a dying state finds the slots that hold it.
-RenderManager* sFirstManager = nullptr;
-std::mutex sManagersLock;
-
 }  // namespace
 
 RenderManager::RenderManager(JNIEnv* env, jobject, int, int, unsigned char profiling)
     : mCurrentStates(new State*[STATE_COUNT]()) {
     recordJavaVm(env, profiling != 0);
-    std::lock_guard<std::mutex> lock(sManagersLock);
-    mNextManager = sFirstManager;
-    if (sFirstManager != nullptr) sFirstManager->mPreviousManager = this;
-    sFirstManager = this;
 }
 
 RenderManager::~RenderManager() {
     mGroup.close();
-    {
-        std::lock_guard<std::mutex> lock(sManagersLock);
-        if (mPreviousManager != nullptr) mPreviousManager->mNextManager = mNextManager;
-        if (mNextManager != nullptr) mNextManager->mPreviousManager = mPreviousManager;
-        if (sFirstManager == this) sFirstManager = mNextManager;
-    }
+    mNodes.dropAll();
+    for (int i = 0; i < STATE_COUNT; ++i) place(i, nullptr);
     delete[] mCurrentStates;
 }
 
+void RenderManager::place(int slot, State* state) {
+    State*& current = mCurrentStates[slot];
+    if (current == state) return;
+    if (current != nullptr) current->leaveSlot();
+    if (state != nullptr) state->takeSlot(this);
+    current = state;
+}
+
 void RenderManager::releaseState(State* state, bool withdraw) {
-    std::lock_guard<std::mutex> lock(sManagersLock);
-    for (RenderManager* manager = sFirstManager; manager != nullptr;
-         manager = manager->mNextManager) {
-        if (withdraw) {
-            manager->clearState(state);
-            continue;
-        }
-        for (int i = 0; i < STATE_COUNT; ++i) {
-            if (manager->mCurrentStates[i] == state) manager->mCurrentStates[i] = nullptr;
-        }
+    RenderManager* manager = state->slotOwner();
+    if (manager == nullptr) return;
+    if (withdraw && manager->contextIsCurrent()) {
+        manager->clearState(state);
+        return;
     }
+    for (int i = 0; i < STATE_COUNT; ++i) {
+        if (manager->mCurrentStates[i] == state) manager->place(i, nullptr);
+    }
+}
+
+bool RenderManager::contextIsCurrent() const {
+    const EGLContext context = mGroup.context();
+    return context != EGL_NO_CONTEXT && eglGetCurrentContext() == context;
 }
 
 void RenderManager::init() {
@@ -83,7 +82,7 @@ void RenderManager::init() {
     glEnable(0x0DE1 /* GL_TEXTURE_2D */);
     glGetError();
     if (!sVendorKnown.load(std::memory_order_acquire)) detectVendor();
-    for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
+    for (int i = 0; i < STATE_COUNT; ++i) place(i, nullptr);
     mGroup.attachCurrent();
 }
 
@@ -92,7 +91,7 @@ void RenderManager::contextLost() {
 }
 
 void RenderManager::forgetContext() {
-    for (int i = 0; i < STATE_COUNT; ++i) mCurrentStates[i] = nullptr;
+    for (int i = 0; i < STATE_COUNT; ++i) place(i, nullptr);
 }
 
 bool RenderManager::refusedWithoutContext(const char* tag, const char* outcome) {
@@ -127,11 +126,11 @@ void RenderManager::setStates(State** states, Shape3D*) {
     if (std::memcmp(states, mCurrentStates, STATE_COUNT * sizeof(State*)) == 0) return;
     for (int i = 0; i < STATE_COUNT; ++i) {
         State* next = states[i];
-        State*& current = mCurrentStates[i];
+        State* current = mCurrentStates[i];
         if (next == current) continue;
         if (current != nullptr) current->postDraw();
         if (next != nullptr) next->preDraw();
-        current = next;
+        place(i, next);
     }
 }
 
@@ -140,14 +139,14 @@ void RenderManager::clearState(State* state) {
     for (int i = 0; i < STATE_COUNT; ++i) {
         if (mCurrentStates[i] == state) {
             state->postDraw();
-            mCurrentStates[i] = nullptr;
+            place(i, nullptr);
         }
     }
 }
 
 void RenderManager::clearRenderState() {
     if (mCurrentStates[STATE_RENDER] != nullptr) mCurrentStates[STATE_RENDER]->postDraw();
-    mCurrentStates[STATE_RENDER] = nullptr;
+    place(STATE_RENDER, nullptr);
 }
 
 int RenderManager::getVendorType() {

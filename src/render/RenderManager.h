@@ -7,12 +7,13 @@
 // GlContextGroup), the GL deletes queued for its GL thread by destroys elsewhere, and that
 // thread, the one that last ran init(). Two views on two GL threads each have their own render
 // manager and reach nothing of the other's. Destroying it makes the objects made live with it
-// forget their names, as at a loss of its context: destroy it after them, or once its context
-// is gone.
+// forget their names, as at a loss of its context, and the nodes that recorded it at setLive and
+// the states in its slots forget it: destroy it after them, or once its context is gone.
 #pragma once
 
 #include <jni.h>
 
+#include "bridge/Holders.h"
 #include "platform/GlContextLink.h"
 #include "render/StateName.h"
 
@@ -47,11 +48,24 @@ public:
     void clearState(State* state);
     void clearRenderState();
     State* currentState(int slot) const { return mCurrentStates[slot]; }
-    // A state is being destroyed: every render manager's slot that holds it is emptied, after
-    // its postDraw with withdraw (from the destructor of a state whose postDraw undoes GL
-    // settings, where the override is still reached). The render managers form one list,
-    // touched only at their construction and destruction and here, under a lock.
+    // A state is being destroyed: the slots of the render manager that holds it (its
+    // slotOwner) are emptied, after its postDraw with withdraw (from the destructor of a state
+    // whose postDraw undoes GL settings, where the override is still reached) when that render
+    // manager's context is current on this thread. Elsewhere a postDraw would change whatever
+    // context is current there, so the state only leaves the slots; what its preDraw set in its
+    // own context stays until the states applied there next change it. No other render manager
+    // is touched.
     static void releaseState(State* state, bool withdraw);
+    // Whether this render manager's context (that of its last init) is current on this thread.
+    bool contextIsCurrent() const;
+
+    // The nodes that record the render manager of their setLive (shapes and cameras, the only
+    // setLive overrides that reach Node's) keep a Hold in this render manager's list, linked
+    // here after Node::setLive; its destruction makes each of them record none, as a node never
+    // made live. Null only unlinks.
+    static void recordIn(Hold& nodeHold, RenderManager* renderManager) {
+        nodeHold.attach(renderManager != nullptr ? &renderManager->mNodes : nullptr);
+    }
 
     static int getVendorType();
 
@@ -75,10 +89,12 @@ public:
 
 private:
     static void detectVendor();
+    // Every change of a slot: the states know whose slots hold them.
+    void place(int slot, State* state);
 
     State** mCurrentStates;
-    RenderManager* mPreviousManager = nullptr;
-    RenderManager* mNextManager = nullptr;
+    // The nodes that recorded this render manager at setLive.
+    Holders mNodes;
     GlContextGroup mGroup{this,
                           [](void* self) { static_cast<RenderManager*>(self)->forgetContext(); }};
 };

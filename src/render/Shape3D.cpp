@@ -6,7 +6,6 @@
 #include "geometry/GeometryBuffers.h"
 #include "geometry/spatial/FrustumRegionNxM.h"
 #include "render/Camera.h"
-#include "render/RenderBin.h"
 #include "render/RenderManager.h"
 #include "render/State.h"
 
@@ -42,7 +41,7 @@ Shape3D::Shape3D()
       mInverseWorldMatrix(matrix4x4::Identity()) {}
 
 Shape3D::~Shape3D() {
-    RenderBin::removeFromAllBins(this);
+    mBins.dropAll();
     for (int pass = 0; pass < PASS_COUNT; ++pass) delete[] mStateTable[pass];
     while (mStateHolds != nullptr) {
         StateHold* hold = mStateHolds;
@@ -56,6 +55,13 @@ bool Shape3D::geometryLost(void* owner, Hold&) {
     shape->mGeometry = nullptr;
     shape->forgetGeometryBound();
     return shape->mLive;
+}
+
+bool Shape3D::renderManagerLost(void* owner, Hold&) {
+    Shape3D* shape = static_cast<Shape3D*>(owner);
+    // Node's record only: the shape's own live flag and states stay for the next setLive.
+    shape->Node::setLive(false, nullptr);
+    return false;
 }
 
 bool Shape3D::stateLost(void* owner, Hold& lost) {
@@ -125,6 +131,7 @@ void Shape3D::forgetGeometryBound() {
 
 void Shape3D::setLive(bool live, RenderManager* renderManager) {
     Node::setLive(live, renderManager);
+    RenderManager::recordIn(mRenderManagerHold, renderManager);
     mLive = live;
 }
 

@@ -95,6 +95,10 @@ public:
     static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }
 
+    // The entries of the bins that hold the shape (RenderBin's Listings): its destruction
+    // leaves exactly those bins.
+    Holders& bins() { return mBins; }
+
     // Hints for the bins, which walk thousands of shapes a frame in an order unrelated to where
     // the shapes lie in memory. Only the cache is affected. The shape's own lines are asked for
     // first; the pass's state array, whose address is in them, some shapes later.
@@ -119,6 +123,7 @@ private:
     struct StateHold;
     static bool geometryLost(void* shape, Hold& hold);
     static bool stateLost(void* shape, Hold& hold);
+    static bool renderManagerLost(void* shape, Hold& hold);
     // After an edit of the slots: a hold for every distinct state listed, none for others.
     void syncStateHolds();
     bool listsState(const State* state) const;
@@ -152,5 +157,7 @@ private:
     float** mBoneTransforms = nullptr;
     float** mBoneTransformsIT = nullptr;
     Hold mGeometryHold{this, &Shape3D::geometryLost};
+    Holders mBins;
+    Hold mRenderManagerHold{this, &Shape3D::renderManagerLost};
     StateHold* mStateHolds = nullptr;
 };

@@ -1,9 +1,11 @@
 // Base of every render state a shape lists in its per-pass slots. The render manager calls
 // preDraw() when a state takes over a slot and postDraw() when it leaves it. Going non-live
 // withdraws the state from every slot. Destruction takes it out of the slots of every shape
-// that holds it (its holders) and of every render manager; a state whose postDraw undoes GL
-// settings withdraws itself from its own destructor (RenderManager::releaseState), where that
-// postDraw can still be reached.
+// that holds it (its holders) and of the one render manager whose slots hold it (a state is
+// current in one view's render manager at a time: the last one that applied it); a state whose
+// postDraw undoes GL settings withdraws itself from its own destructor
+// (RenderManager::releaseState), where that postDraw can still be reached, when that render
+// manager's context is current there.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,8 @@ public:
     bool lostWithContext() const { return mLostWithContext; }
     // The shapes that list the state in their slots.
     Holders& holders() { return mHolders; }
+    // The render manager whose slots hold the state, null when none does.
+    RenderManager* slotOwner() const { return mSlotOwner; }
 
 protected:
     bool mLive = false;
@@ -40,5 +44,18 @@ protected:
     uint32_t mUseCount = 0;
 
 private:
+    friend class RenderManager;
+    // Kept by the render manager where a slot changes, which the per-slot comparison already
+    // makes the rare path.
+    void takeSlot(RenderManager* renderManager) {
+        mSlotOwner = renderManager;
+        ++mSlotsHeld;
+    }
+    void leaveSlot() {
+        if (--mSlotsHeld == 0) mSlotOwner = nullptr;
+    }
+
     Holders mHolders;
+    RenderManager* mSlotOwner = nullptr;
+    int mSlotsHeld = 0;
 };

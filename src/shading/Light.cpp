@@ -2,7 +2,6 @@
 
 #include "bridge/Log.h"
 #include "math/Matrix3x3.h"
-#include "shading/LightState.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ Light::Light()
       mWorldPosition{0, 0, 0} {}
 
 Light::~Light() {
-    LightState::removeFromAllStates(this);
+    mLightStates.dropAll();
 }
 
 void Light::setWorldTransform(const matrix4x4& world) {

@@ -5,12 +5,14 @@
 //
 // The node id picks the shader light slot (0 to 3; built-in programs are lit by light 0 only)
 // and the node's visible flag feeds the custom visibility uniform; a hidden light still lights.
-// A light state lists lights by plain pointer; a light's destructor takes it out of every
-// LightState (a model file's lights too, as their loader frees them). Light handles are used as
+// A light state lists lights by plain pointer, each entry listed with the light too; a light's
+// destructor takes it out of exactly the light states that list it (a model file's lights too,
+// as their loader frees them), and touches no other view's. Light handles are used as
 // Node handles by the Es2Node natives, so Node stays the first base class of Light and of anything
 // derived from it.
 #pragma once
 
+#include "bridge/Holders.h"
 #include "math/Matrix4x4.h"
 #include "math/Vector.h"
 #include "scene/Node.h"
@@ -69,6 +71,9 @@ public:
     vector3 getWorldDirection() const { return mWorldDirection; }
     vector3 getWorldPosition() const { return mWorldPosition; }
 
+    // The entries of the light states that list the light (LightState's Listings).
+    Holders& lightStates() { return mLightStates; }
+
 protected:
     vector3 mLocalDirection;
     float mColor[3];
@@ -85,4 +90,7 @@ protected:
     // comes from elsewhere (model files).
     vector3 mWorldDirection;
     vector3 mWorldPosition;
+
+private:
+    Holders mLightStates;
 };

@@ -1,40 +1,17 @@
 #include "shading/LightState.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "bridge/Log.h"
+#include "shading/Light.h"
 
-namespace {
-
-// Light states are made and destroyed on every view's thread, and a light destroyed anywhere
-// walks the list: its links change under this mutex, taken at construction and destruction.
-std::mutex sStateListMutex;
-
-}  // namespace
-
-LightState* LightState::sFirstState = nullptr;
-
-LightState::LightState() {
-    std::lock_guard<std::mutex> lock(sStateListMutex);
-    mNextState = sFirstState;
-    if (sFirstState != nullptr) sFirstState->mPreviousState = this;
-    sFirstState = this;
+void LightState::lightLost(void* state, void* light) {
+    static_cast<LightState*>(state)->eraseEntry(static_cast<const Light*>(light));
 }
 
-LightState::~LightState() {
-    std::lock_guard<std::mutex> lock(sStateListMutex);
-    if (mPreviousState != nullptr) mPreviousState->mNextState = mNextState;
-    if (mNextState != nullptr) mNextState->mPreviousState = mPreviousState;
-    if (sFirstState == this) sFirstState = mNextState;
-}
-
-void LightState::removeFromAllStates(const Light* light) {
-    std::lock_guard<std::mutex> lock(sStateListMutex);
-    for (LightState* state = sFirstState; state != nullptr; state = state->mNextState) {
-        std::vector<Light*>& lights = state->mLights;
-        lights.erase(std::remove(lights.begin(), lights.end(), light), lights.end());
-    }
+void LightState::eraseEntry(const Light* light) {
+    auto found = std::find(mLights.begin(), mLights.end(), light);
+    if (found != mLights.end()) mLights.erase(found);
 }
 
 void LightState::addLight(Light* light) {
@@ -43,11 +20,13 @@ void LightState::addLight(Light* light) {
         return;
     }
     mLights.push_back(light);
+    mListings.add(light, light->lightStates());
 }
 
 void LightState::removeLight(Light* light) {
-    auto found = std::find(mLights.begin(), mLights.end(), light);
-    if (found != mLights.end()) mLights.erase(found);
+    if (light == nullptr) return;
+    eraseEntry(light);
+    mListings.remove(light->lightStates());
 }
 
 Light* LightState::getLight(int i) const {

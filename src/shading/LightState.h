@@ -2,10 +2,10 @@
 // calls: preDraw/postDraw and the live protocol are State's, and the per-draw uniform feeding
 // walks the list in order (at most the first four entries) while the shape is drawn.
 //
-// The lights are nodes owned by the managed side; the list holds plain pointers. A light's
-// destructor takes it out of every light state (removeFromAllStates: the states form one list,
-// walked only then, never per draw), so no state keeps a freed light. One light may be listed
-// more than once.
+// The lights are nodes owned by the managed side; the list holds plain pointers, each entry
+// listed with the light too (Listings), so that a light's destructor takes it out of exactly
+// the states that list it and no state keeps a freed light. One light may be listed more than
+// once.
 #pragma once
 
 #include <vector>
@@ -16,9 +16,8 @@ class Light;
 
 class LightState : public State {
 public:
-    LightState();
-    ~LightState() override;
-    // Linked into the list of live states by address.
+    LightState() = default;
+    // Its entries are linked into its lights' lists by address.
     LightState(const LightState&) = delete;
     LightState& operator=(const LightState&) = delete;
 
@@ -32,16 +31,11 @@ public:
     // The i-th light in the order they were added, or null when i is out of range.
     Light* getLight(int i) const;
 
-    // Every entry of the light, in every light state, is removed; called as the light is
-    // destroyed.
-    static void removeFromAllStates(const Light* light);
-
 private:
-    std::vector<Light*> mLights;
+    static void lightLost(void* state, void* light);
+    // The first entry equal to light, if any.
+    void eraseEntry(const Light* light);
 
-    // The light states form one list, so that a dying light finds them; its links are guarded by
-    // a mutex (LightState.cpp).
-    static LightState* sFirstState;
-    LightState* mPreviousState = nullptr;
-    LightState* mNextState = nullptr;
+    std::vector<Light*> mLights;
+    Listings mListings{this, &LightState::lightLost};
 };

@@ -11,7 +11,11 @@
 //    them instead, deleting nothing of the next context;
 //  - setLive(true), a bin's draw and a target's preDraw without a current context: one line,
 //    nothing changed, the GL thread's drawing unaffected;
-//  - with NR_ASSERTS: the first call from a thread other than the GL thread is logged, once.
+//  - with NR_ASSERTS: the first call from a thread other than the GL thread is logged, once;
+//  - destroys that touch only their own view: shapes and lights destroyed on A's thread while B
+//    builds, draws and drops bins and light states of its own; a state current in a render
+//    manager destroyed on another context's thread (no GL call there); a render manager
+//    destroyed before its shapes and camera, which then answer as not live.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -33,7 +37,10 @@
 #include "render/Es2ActivityNativeRenderTarget.h"
 #include "render/RenderBinShaderState.h"
 #include "render/RenderManager.h"
+#include "render/RenderState.h"
 #include "render/Shape3D.h"
+#include "shading/Light.h"
+#include "shading/LightState.h"
 #include "shading/ShaderState.h"
 #include "support/EmbeddedJvm.h"
 #include "support/GlThread.h"
@@ -516,6 +523,169 @@ INSTANTIATE_TEST_SUITE_P(, DestroyedElsewhereGLTest,
                          ::testing::Values(DestroyCase{"NextFrameDeletes", false},
                                            DestroyCase{"LostContextDropsTheQueue", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- destroys of one view
+
+// B makes a bin and a light state for every frame, fills them (their arrays grow and are freed
+// on B's heap) and draws through that bin, while A makes and destroys shapes in its own bin and
+// lights in its own light state as fast as it can. A destroy that visited B's bins or light
+// states would read arrays B is reallocating or has freed (the sanitizer build reports it).
+TEST(OwnViewDestroyGLTest, ShapesAndLightsDestroyedInOneViewLeaveTheOtherViewsListsAlone) {
+    GlThread threadA(kSize, kSize);
+    GlThread threadB(kSize, kSize);
+    ASSERT_TRUE(threadA.valid() && threadB.valid());
+    View a(kOrange, "destroy-a");
+    View b(kTeal, "destroy-b");
+    LightState lightsA;
+    threadA.run([&] { a.makeLive(); });
+    threadB.run([&] { b.makeLive(); });
+    LogCapture log;
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
+    std::atomic<int> framesB{0}, wrongB{0}, destroyedA{0};
+    threadB.start([&] {
+        while (Clock::now() < end) {
+            RenderBinShaderState bin(0);
+            LightState lights;
+            Light light;
+            for (int i = 0; i < 8; ++i) lights.addLight(&light);
+            // The same shape eight times: drawn eight times over itself, the same colour.
+            for (int i = 0; i < 8; ++i) bin.addShape3D(&b.shape);
+            b.camera.preDraw(nullptr);
+            b.camera.setActiveCameraPass(0);
+            bin.drawPass(0, &b.camera);
+            b.camera.postDraw(nullptr);
+            Pixel centre = {0, 0, 0, 0};
+            glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
+            if (centre != kTeal || bin.getRenderedShapeCount() != 8) ++wrongB;
+            ++framesB;
+        }
+    });
+    threadA.start([&] {
+        while (Clock::now() < end) {
+            auto shape = std::make_unique<Shape3D>();
+            auto light = std::make_unique<Light>();
+            for (int i = 0; i < 4; ++i) {
+                a.bin.addShape3D(shape.get());
+                lightsA.addLight(light.get());
+            }
+            shape.reset();
+            light.reset();
+            ++destroyedA;
+        }
+    });
+    threadA.wait();
+    threadB.wait();
+
+    RecordProperty("framesB", framesB.load());
+    RecordProperty("destroyedA", destroyedA.load());
+    EXPECT_GE(framesB.load(), 20);
+    EXPECT_GE(destroyedA.load(), 1000);
+    EXPECT_EQ(wrongB.load(), 0) << "of " << framesB.load() << " frames of B";
+    // A's own lists lost every entry of what died, and kept the rest.
+    EXPECT_EQ(a.bin.getTotalShapeCount(), 1);
+    EXPECT_EQ(lightsA.getNumLights(), 0);
+    threadA.run([&] { EXPECT_EQ(a.frame(), kOrange); });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+// A render state that turns depth testing off while it is current, left current in A's render
+// manager by A's last frame, then destroyed on a thread whose own context is another: its
+// withdrawal (postDraw, which turns depth testing back on) belongs to A's context, so that
+// thread's context is left as it was and A's slot is only emptied; A's next frame withdraws
+// nothing of it and draws as before. Destroyed on A's own GL thread, it is withdrawn there.
+struct CurrentStateCase {
+    const char* name;
+    bool onItsGlThread;
+};
+
+class DestroyedCurrentStateGLTest : public ::testing::TestWithParam<CurrentStateCase> {};
+
+TEST_P(DestroyedCurrentStateGLTest, IsWithdrawnOnlyWhereItsContextIsCurrent) {
+    GlThread threadA(kSize, kSize);
+    GlThread other(kSize, kSize);
+    ASSERT_TRUE(threadA.valid() && other.valid());
+    View a(kOrange, "current-state");
+    auto state = std::make_unique<RenderState>();
+    state->setDepthTest(0, GL_ALWAYS);
+    a.shape.setState(state.get(), STATE_RENDER, 0);
+    bool depthDuringFrame = true;
+    threadA.run([&] {
+        a.makeLive();
+        EXPECT_EQ(a.frame(), kOrange);
+        depthDuringFrame = glIsEnabled(GL_DEPTH_TEST);
+    });
+    ASSERT_FALSE(depthDuringFrame) << "the state is current after the frame";
+    ASSERT_EQ(a.rm->currentState(STATE_RENDER), state.get());
+    // Only the render manager's slot holds it now.
+    a.shape.setState(nullptr, STATE_RENDER, 0);
+
+    LogCapture log;
+    GLboolean depthThere = GL_TRUE;
+    GLint functionThere = 0;
+    GlThread& destroyer = GetParam().onItsGlThread ? threadA : other;
+    destroyer.run([&] {
+        if (!GetParam().onItsGlThread) {
+            // Left as a withdrawal would not leave them.
+            glDisable(GL_DEPTH_TEST);
+            glDepthFunc(GL_ALWAYS);
+        }
+        state.reset();
+        depthThere = glIsEnabled(GL_DEPTH_TEST);
+        glGetIntegerv(GL_DEPTH_FUNC, &functionThere);
+    });
+    EXPECT_EQ(a.rm->currentState(STATE_RENDER), nullptr);
+    if (GetParam().onItsGlThread) {
+        EXPECT_TRUE(depthThere) << "withdrawn in its own context: the baseline is back";
+        EXPECT_EQ(functionThere, GL_LEQUAL);
+    } else {
+        EXPECT_FALSE(depthThere) << "a GL call of A's state made in another context";
+        EXPECT_EQ(functionThere, GL_ALWAYS);
+    }
+    threadA.run([&] { EXPECT_EQ(a.frame(), kOrange); });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(, DestroyedCurrentStateGLTest,
+                         ::testing::Values(CurrentStateCase{"OnItsGlThread", true},
+                                           CurrentStateCase{"OnAnotherContextsThread", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The render manager goes first (a view torn down in the wrong order): its shapes and camera
+// forget it, so a draw answers as a shape that is not live, with one line, and a frame's
+// preDraw as a camera that is not live; then they are destroyed without a word.
+TEST(OwnViewDestroyGLTest, ARenderManagerDestroyedFirstLeavesItsNodesNotLive) {
+    GlThread gl(kSize, kSize);
+    ASSERT_TRUE(gl.valid());
+    auto view = std::make_unique<View>(kOrange, "rm-first");
+    gl.run([&] {
+        view->makeLive();
+        EXPECT_EQ(view->frame(), kOrange);
+    });
+    ASSERT_EQ(view->shape.getRenderManager(), view->rm.get());
+    LogCapture log;
+    gl.run([&] {
+        view->rm.reset();
+        EXPECT_EQ(view->shape.getRenderManager(), nullptr);
+        EXPECT_EQ(view->camera.getRenderManager(), nullptr);
+        EXPECT_TRUE(view->shape.draw(0, &view->camera));
+        EXPECT_EQ(
+            errorLines(log),
+            (std::vector<LogLine>{{LogCapture::kError, "Shape3D::draw", "Shape is not live"}}));
+        log.clear();
+        view->camera.preDraw(nullptr);
+        EXPECT_EQ(errorLines(log),
+                  (std::vector<LogLine>{
+                      {LogCapture::kError, "Es2ActivityNativeRenderTarget",
+                       "preDraw with a camera that is not live: render state not withdrawn"}}));
+        log.clear();
+        // The view's own teardown destroys its target before its camera: out of use first.
+        view->camera.setLive(false, nullptr);
+        view.reset();
+    });
+    EXPECT_EQ(errorLines(log), std::vector<LogLine>{});
+}
 
 // ---------------------------------------------------------------- no context
 
