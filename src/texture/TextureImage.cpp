@@ -60,13 +60,16 @@ void TextureImage::forgetContext() {
     mAwaitingData = true;
 }
 
-void TextureImage::bindImage(unsigned int, int width, int height, unsigned int format,
+bool TextureImage::bindImage(unsigned int, int width, int height, unsigned int format,
                              unsigned int type, void* pixels) {
-    if (refuseWhenNotLive(mLive, "bindImage")) return;
+    if (refuseWhenNotLive(mLive, "bindImage")) return false;
     glBindTexture(GL_TEXTURE_2D, mTextureId);
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, type, pixels);
+    // The one-argument check's rule (raised unless profiling), with the answer kept: a refused
+    // image leaves level 0 as it was, so data lost with the context is still missing.
+    if (glErrorCheck("TextureImage.bindImage()", !mEnableProfiler) != 0) return false;
     mAwaitingData = false;
-    glErrorCheck("TextureImage.bindImage()");
+    return true;
 }
 
 void TextureImage::bindCompressedImage(unsigned int internalFormat, int width, int height,

@@ -34,7 +34,8 @@ public:
 
     // glTexImage2D with the pixel format as internal format (ES 2.0 requires them equal); the
     // first argument is not used. pixels is read as GL unpacks rows (GL_UNPACK_ALIGNMENT).
-    void bindImage(unsigned int unused, int width, int height, unsigned int format,
+    // Returns whether GL took the image; what it refused is logged and raised by the check.
+    bool bindImage(unsigned int unused, int width, int height, unsigned int format,
                    unsigned int type, void* pixels);
     void bindCompressedImage(unsigned int internalFormat, int width, int height, int imageSize,
                              void* data);

@@ -4,6 +4,8 @@
 //    bitmap is unlocked afterwards;
 //  - bad input (null, not a bitmap, recycled, a format/type GL rejects, more bytes than the
 //    bitmap holds, an image that is not live) uploads nothing and logs what the caller did;
+//    GL's refusal of the pair and the library's of a bitmap too small are raised as the
+//    GLException, and a pair GL takes that the library cannot size is refused without pixels;
 //  - any non-zero jboolean makes the image live; destruction leaves the texture name.
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -182,8 +184,17 @@ struct RefusalCase {
     std::function<jobject(JNIEnv*)> bitmap;
     GLenum format, type;
     bool live;
-    std::vector<std::string> log;  // texts under "Es2BitmapTextureImage"
+    std::vector<LogLine> log;
+    std::string exception;  // pending afterwards, "" for none
 };
+
+LogLine bitmapLine(const char* text) {
+    return {LogCapture::kError, "Es2BitmapTextureImage", text};
+}
+
+const char* const kTooSmall =
+    "com.veltrano.lumenx.GLException: GL_ERROR Es2BitmapTextureImage.bindImage() bitmap holds "
+    "fewer bytes than GL would read\n";
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
     *os << c.name;
@@ -199,13 +210,15 @@ const RefusalCase kRefusals[] = {
      GL_RGBA,
      GL_UNSIGNED_BYTE,
      true,
-     {"AndroidBitmap_getInfo() failed ! error=-1"}},
+     {bitmapLine("AndroidBitmap_getInfo() failed ! error=-1")},
+     ""},
     {"NotABitmap",
      [](JNIEnv* env) -> jobject { return env->NewStringUTF("pixels"); },
      GL_RGBA,
      GL_UNSIGNED_BYTE,
      true,
-     {"AndroidBitmap_getInfo() failed ! error=-1"}},
+     {bitmapLine("AndroidBitmap_getInfo() failed ! error=-1")},
+     ""},
     // The platform reports a failed lock with no message, and so does the upload.
     {"RecycledBitmap",
      [](JNIEnv* env) {
@@ -216,13 +229,16 @@ const RefusalCase kRefusals[] = {
      GL_RGBA,
      GL_UNSIGNED_BYTE,
      true,
-     {}},
+     {},
+     ""},
+    // GL judges the pair, and its check raises the refusal.
     {"FormatAndTypeGlRejects",
      argb2x2,
      GL_RGB,
      GL_UNSIGNED_SHORT_4_4_4_4,
      true,
-     {"bindImage: unsupported format 0x1907 with type 0x8033, nothing uploaded"}},
+     {{LogCapture::kError, "TextureImage.bindImage()", "GL_INVALID_OPERATION\n"}},
+     "com.veltrano.lumenx.GLException: GL_ERROR TextureImage.bindImage() GL_INVALID_OPERATION\n\n"},
     // 6-byte rows stepped at 8: GL would read 8 + 6 = 14 bytes of a 12-byte bitmap.
     {"RowsPaddedPastTheBitmap",
      [](JNIEnv* env) {
@@ -231,8 +247,9 @@ const RefusalCase kRefusals[] = {
      GL_RGB,
      GL_UNSIGNED_SHORT_5_6_5,
      true,
-     {"bindImage: 3x2 bitmap holds 12 bytes, format 0x1907 type 0x8363 reads 14 at unpack "
-      "alignment 4, nothing uploaded"}},
+     {bitmapLine("bindImage: 3x2 bitmap holds 12 bytes, format 0x1907 type 0x8363 reads 14 at "
+                 "unpack alignment 4, nothing uploaded")},
+     kTooSmall},
     // A 16-bit bitmap read as 4 bytes a pixel: twice its memory.
     {"PixelsWiderThanTheBitmaps",
      [](JNIEnv* env) {
@@ -241,20 +258,22 @@ const RefusalCase kRefusals[] = {
      GL_RGBA,
      GL_UNSIGNED_BYTE,
      true,
-     {"bindImage: 2x2 bitmap holds 8 bytes, format 0x1908 type 0x1401 reads 16 at unpack "
-      "alignment 4, nothing uploaded"}},
+     {bitmapLine("bindImage: 2x2 bitmap holds 8 bytes, format 0x1908 type 0x1401 reads 16 at "
+                 "unpack alignment 4, nothing uploaded")},
+     kTooSmall},
     {"ImageNotLive",
      argb2x2,
      GL_RGBA,
      GL_UNSIGNED_BYTE,
      false,
-     {"bindImage called when not live!"}},
+     {bitmapLine("bindImage called when not live!")},
+     ""},
 };
 
 class BitmapRefusals : public BitmapTextureImageGLTest,
                        public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(BitmapRefusals, NothingIsUploadedAndTheCauseIsLogged) {
+TEST_P(BitmapRefusals, NothingIsUploadedAndTheCauseIsLoggedAndRaised) {
     const RefusalCase& c = GetParam();
     // A live image holds one blue texel beforehand; texture 0 has no image (samples black).
     Rgba before = kBlack;
@@ -269,11 +288,8 @@ TEST_P(BitmapRefusals, NothingIsUploadedAndTheCauseIsLogged) {
     jobject bitmap = c.bitmap(env);
     LogCapture log;
     bindImageImpl(env, handle, bitmap, c.format, c.type);
-    std::vector<LogLine> expected;
-    for (const std::string& text : c.log) {
-        expected.push_back({LogCapture::kError, "Es2BitmapTextureImage", text});
-    }
-    EXPECT_EQ(log.lines(), expected);
+    EXPECT_EQ(log.lines(), c.log);
+    EXPECT_EQ(testsupport::takePendingException(env), c.exception);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(sampled(1, 1), before);
     if (bitmap != nullptr && env->IsInstanceOf(bitmap, env->FindClass("android/graphics/Bitmap"))) {
@@ -283,6 +299,53 @@ TEST_P(BitmapRefusals, NothingIsUploadedAndTheCauseIsLogged) {
 
 INSTANTIATE_TEST_SUITE_P(, BitmapRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapTextureImageGLTest, RefusalsOnlyLogWhenProfiling) {
+    recordJavaVm(env, true);
+    setLiveImpl(env, handle, JNI_TRUE);
+    jobject small = texturetest::newBitmap(env, 2, 2, "RGB_565", std::vector<uint8_t>(8, 0));
+    LogCapture log;
+    bindImageImpl(env, handle, small, GL_RGBA, GL_UNSIGNED_BYTE);
+    bindImageImpl(env, handle, small, GL_RGB, GL_UNSIGNED_SHORT_4_4_4_4);
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(testsupport::takePendingException(env), "");
+    recordJavaVm(env, false);
+}
+
+// A pair GL takes through an extension but the library has no pixel size for: GL could read
+// any amount of the bitmap, so it is given none.
+TEST_F(BitmapTextureImageGLTest, PairTheLibraryCannotSizeIsNotGivenTheBitmap) {
+    const struct {
+        GLenum format, type;
+    } candidates[] = {{GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV_EXT},
+                      {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT},
+                      {GL_RED_EXT, GL_UNSIGNED_BYTE}};
+    GLenum format = 0, type = 0;
+    GLuint scratch = 0;
+    glGenTextures(1, &scratch);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    for (const auto& c : candidates) {
+        glTexImage2D(GL_TEXTURE_2D, 0, c.format, 1, 1, 0, c.format, c.type, nullptr);
+        if (glGetError() == GL_NO_ERROR && format == 0) format = c.format, type = c.type;
+    }
+    glDeleteTextures(1, &scratch);
+    if (format == 0) GTEST_SKIP() << "the driver takes none of the candidate pairs";
+    setLiveImpl(env, handle, JNI_TRUE);
+    jobject bitmap = argb2x2(env);
+    LogCapture log;
+    bindImageImpl(env, handle, bitmap, format, type);
+    char text[120];
+    snprintf(text, sizeof text,
+             "bindImage: format 0x%X with type 0x%X has a pixel size unknown here, nothing "
+             "uploaded",
+             format, type);
+    EXPECT_EQ(log.lines(), std::vector<LogLine>{bitmapLine(text)});
+    EXPECT_EQ(testsupport::takePendingException(env),
+              "com.veltrano.lumenx.GLException: GL_ERROR Es2BitmapTextureImage.bindImage() pixel "
+              "size of the format and type unknown\n");
+    EXPECT_EQ(texturetest::lockCount(env, bitmap), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 TEST_F(BitmapTextureImageGLTest, AnyNonZeroJbooleanMakesTheImageLive) {
     setLiveImpl(env, handle, 2);

@@ -31,7 +31,10 @@ public class Es2BitmapTextureImage extends NativePeer {
     }
 
     /**
-     * Uploads the bitmap's pixels, replacing the whole image.
+     * Uploads the bitmap's pixels, replacing the whole image. A format and type GL refuses throw
+     * the {@link com.veltrano.lumenx.GLException} of "TextureImage.bindImage()"; a bitmap smaller
+     * than what GL would read for them (at the current unpack alignment) is not uploaded and
+     * throws a GLException labelled "Es2BitmapTextureImage.bindImage()".
      *
      * @param format GL pixel format matching the bitmap's config, for example GL_RGBA (0x1908)
      *     for ARGB_8888 or GL_RGB (0x1907) for RGB_565

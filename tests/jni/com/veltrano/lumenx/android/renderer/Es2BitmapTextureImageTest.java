@@ -16,14 +16,17 @@ import org.junit.jupiter.api.Test;
 
 /**
  * A bitmap texture image used from Java on a headless GL context: the upload flow leaves the
- * bitmap unlocked and GL without error, bad bitmaps are refused without an exception, and a
- * GL error of the upload reaches Java as a GLException. What the texture holds is checked by
- * the native tests, which can sample it.
+ * bitmap unlocked and GL without error, bitmaps that cannot be read are refused without an
+ * exception, and a GL error of the upload, a format/type pair GL refuses and a bitmap smaller
+ * than what GL would read reach Java as a GLException. What the texture holds is checked by the
+ * native tests, which can sample it.
  */
 class Es2BitmapTextureImageTest {
     private static final int GL_ALPHA = 0x1906;
     private static final int GL_RGBA = 0x1908;
     private static final int GL_UNSIGNED_BYTE = 0x1401;
+    private static final int GL_RGB = 0x1907;
+    private static final int GL_UNSIGNED_SHORT_4_4_4_4 = 0x8033;
 
     private final Es2BitmapTextureImage mImage = new Es2BitmapTextureImage();
 
@@ -60,12 +63,25 @@ class Es2BitmapTextureImageTest {
     void badBitmapsAreRefusedWithoutAnException() {
         Bitmap recycled = Bitmap.createBitmap(2, 2, Bitmap.Config.ARGB_8888);
         recycled.recycle();
-        Bitmap small = Bitmap.createBitmap(2, 2, Bitmap.Config.ALPHA_8);
         mImage.setLive(true);
         assertDoesNotThrow(() -> mImage.bindImage(null, GL_RGBA, GL_UNSIGNED_BYTE));
         assertDoesNotThrow(() -> mImage.bindImage(recycled, GL_RGBA, GL_UNSIGNED_BYTE));
-        assertDoesNotThrow(() -> mImage.bindImage(small, GL_RGBA, GL_UNSIGNED_BYTE));
+        assertEquals(0, HeadlessGl.getError());
+    }
+
+    @Test
+    void refusedUploadsAreThrown() {
+        Bitmap small = Bitmap.createBitmap(2, 2, Bitmap.Config.ALPHA_8);
+        mImage.setLive(true);
+        GLException tooSmall = assertThrows(GLException.class,
+                () -> mImage.bindImage(small, GL_RGBA, GL_UNSIGNED_BYTE));
+        assertEquals("GL_ERROR Es2BitmapTextureImage.bindImage() bitmap holds fewer bytes than GL "
+                + "would read\n", tooSmall.getMessage());
         assertEquals(0, small.getLockCount());
+        GLException pair = assertThrows(GLException.class,
+                () -> mImage.bindImage(small, GL_RGB, GL_UNSIGNED_SHORT_4_4_4_4));
+        assertEquals("GL_ERROR TextureImage.bindImage() GL_INVALID_OPERATION\n\n",
+                pair.getMessage());
         assertEquals(0, HeadlessGl.getError());
     }
 
