@@ -29,7 +29,8 @@ public:
 
     // view is the view matrix; refreshes everything derived from it after the callback fired.
     void setWorldTransform(const matrix4x4& view) override;
-    // Records the render manager and makes the render target recompute its projection.
+    // Records the render manager and makes the render target recompute its projection; a
+    // framebuffer target's GL objects come from its own setLive, which the app calls.
     void setLive(bool live, RenderManager* renderManager) override;
 
     // Target and frustum.

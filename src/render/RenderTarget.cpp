@@ -9,8 +9,13 @@
 #include "render/Camera.h"
 #include "render/RenderManager.h"
 
-RenderTarget::RenderTarget()
-    : mProjection(matrix4x4::Identity()), mAmbientColor(new float[3]{0.0f, 0.0f, 0.0f}) {}
+RenderTarget::RenderTarget() : RenderTarget(1, 1) {}
+
+RenderTarget::RenderTarget(int width, int height)
+    : mProjection(matrix4x4::Identity()),
+      mWidth(width),
+      mHeight(height),
+      mAmbientColor(new float[3]{0.0f, 0.0f, 0.0f}) {}
 
 RenderTarget::~RenderTarget() {
     if (const int cameras = mHolders.dropAll()) {

@@ -33,9 +33,10 @@ public:
     virtual void setSize(int width, int height);
     // Recomputes the projection from the camera's frustum and the size and tells the camera.
     virtual void computeProjection();
-    // Recomputes the projection as computeProjection, whatever the flag. A target with GL
-    // objects of its own extends this; the camera's setLive reaches it too.
-    virtual void setLive(bool live);
+    // Recomputes the projection as computeProjection, whatever the flag: all the camera's
+    // setLive asks of its target. A target with GL objects of its own (a framebuffer) has a
+    // live switch of its own, which the app calls and the camera does not.
+    void setLive(bool live);
 
     matrix4x4 getProjectionMatrix() const { return mProjection; }
     const matrix4x4& projection() const { return mProjection; }
@@ -55,6 +56,9 @@ public:
     Holders& holders() { return mHolders; }
 
 protected:
+    // For targets that start at another size than 1 x 1; 0 is stored as it is here.
+    RenderTarget(int width, int height);
+
     // The common start of a frame: withdraws the render-state slot of the render manager the
     // camera was made live with, so that the baseline colour mask, culling and depth settings
     // hold for the clear, then clears colour and depth. tag names the caller in the log.

@@ -77,8 +77,6 @@ void Es2FboRenderTarget::setSize(int width, int height) {
 
 void Es2FboRenderTarget::setLive(bool live) {
     if (live && !mLive && RenderManager::refusedWithoutContext(kTag, "not made live")) return;
-    // The projection follows the camera's setLive whatever becomes of the framebuffer.
-    if (getCamera() != nullptr) RenderTarget::setLive(live);
     if (mBuffer == nullptr) {
         loge_impl(kTag, "FboRenderTarget has no buffer, aborting !");
         // A buffer destroyed while the target was live leaves the target's own names.
@@ -88,8 +86,7 @@ void Es2FboRenderTarget::setLive(bool live) {
         }
         return;
     }
-    // The camera's setLive and the managed side's both reach here; a second set of names
-    // would leak the first.
+    // A second set of names would leak the first.
     if (live == mLive) return;
     mBuffer->setLive(live);
     mLive = live;
@@ -148,12 +145,12 @@ void Es2FboRenderTarget::attachAndCheck(const char* attachLabel) {
     glErrorCheck(attachLabel);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Left bound, for the managed side to inspect: drawing meant for the window then fails
+        // with GL_INVALID_FRAMEBUFFER_OPERATION, which the next error check raises.
         loge_impl(kTag, "ERROR: Frame buffer not set up correctly %s\n", statusName(status));
-    } else {
-        glBindRenderbuffer(GL_RENDERBUFFER, mDepthBuffer);
+        return;
     }
-    // Back to the window either way: left bound, an incomplete framebuffer would swallow the
-    // window's drawing with GL_INVALID_FRAMEBUFFER_OPERATION until the next frame rebinds.
+    glBindRenderbuffer(GL_RENDERBUFFER, mDepthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -2,11 +2,16 @@
 // owned), depth into a 16-bit renderbuffer of its own. The framebuffer and the depth buffer
 // exist while the target is live; the buffer's storage is made live with them.
 //
-// The target is made live by the managed side (setLiveImpl) and by its camera's setLive;
-// whichever comes second finds it live and builds nothing more. Resizing a live target
-// redefines the colour and depth storage at the new size straight away, so that the camera's
-// viewport, the storage and every read-back agree. The buffer is attached before the target is
-// sized or made live, and cannot be swapped while the target is live.
+// The target is made live by the managed side (setLiveImpl) alone: its camera's setLive only
+// recomputes the projection (RenderTarget::setLive), so a camera made live over a target that
+// is not frames nothing and says so. A second setLive(true) finds the names made and builds
+// nothing more. Resizing a live target redefines the colour and depth storage at the new size
+// straight away, so that the camera's viewport, the storage and every read-back agree. The
+// buffer is attached before the target is sized or made live, and cannot be swapped while the
+// target is live. A target never sized is 0 x 0, and its framebuffer is incomplete.
+//
+// A framebuffer GL finds incomplete is logged with its status and left bound, its names made
+// and the target live, so that setLive(false) releases them.
 //
 // Without a buffer, setLive, setSize, preDraw and postDraw log and do nothing; so does preDraw
 // without a camera or on a target that is not live (it would otherwise draw into the window).
@@ -23,7 +28,7 @@ class Es2FboBuffer;
 
 class Es2FboRenderTarget : public RenderTarget {
 public:
-    Es2FboRenderTarget() = default;
+    Es2FboRenderTarget() : RenderTarget(0, 0) {}
     // Releases the framebuffer and depth buffer of a live target (queued for the GL thread when
     // destroyed elsewhere).
     ~Es2FboRenderTarget() override;
@@ -31,7 +36,9 @@ public:
     void preDraw() override;
     void postDraw() override;
     void setSize(int width, int height) override;
-    void setLive(bool live) override;
+    // Builds or releases the framebuffer, its depth buffer and the buffer's storage. Not the
+    // base's switch: the projection is the camera's business.
+    void setLive(bool live);
 
     void setBuffer(Es2FboBuffer* buffer);
     Es2FboBuffer* getBuffer() const { return mBuffer; }

@@ -325,6 +325,7 @@ protected:
         image.setLive(false);
         geometry.setLive(false);
         camera.setLive(false, rm.get());
+        target.setLive(false);
         ContextLossGLTest::TearDown();
     }
 
@@ -422,8 +423,14 @@ TEST_F(LostSceneGLTest, ATargetFramedBeforeItIsLiveAgainSaysSoOnce) {
                                                   "preDraw called when not live!"}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    // Live again, it frames; lost again, it says so again.
+    // The camera's switch alone does not bring the target back; the target's own does, and
+    // then it frames. Lost again, it says so again.
     log.clear();
+    camera.setLive(true, rm.get());
+    camera.preDraw(nullptr);
+    EXPECT_TRUE(log.lines().empty()) << "said once until it is live again";
+    EXPECT_FALSE(target.isLive());
+    target.setLive(true);
     camera.setLive(true, rm.get());
     camera.preDraw(nullptr);
     camera.postDraw(nullptr);

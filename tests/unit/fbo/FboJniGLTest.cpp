@@ -107,9 +107,11 @@ TEST_F(FboJniGLTest, FrameDrivenThroughTheExportedMethodsIsReadBack) {
     const jlong camera = CAMERA(nativeInit)(env, nullptr);
     CAMERA(setRenderTargetImpl)(env, nullptr, camera, target);
     CAMERA(setFrustumImpl)(env, nullptr, camera, 1.0f, 100.0f, kPi / 2);
+    // The camera's switch leaves the framebuffer to the target's own.
     CAMERA(setLive)(env, nullptr, camera, JNI_TRUE, managerHandle());
-    FBO_TARGET(setLiveImpl)(env, nullptr, target, JNI_TRUE);  // already live: nothing more
     Es2FboRenderTarget* native = fboTargetFromHandle(target);
+    EXPECT_FALSE(native->isLive());
+    FBO_TARGET(setLiveImpl)(env, nullptr, target, JNI_TRUE);
     ASSERT_TRUE(native->isLive());
 
     CAMERA(preDrawImpl)(env, nullptr, camera);
@@ -171,6 +173,7 @@ TEST_F(FboJniGLTest, LockBitmapImplHandsOutTheFrameOnTheSharedMemoryPath) {
     TARGET(setBackgroundColorImpl)(env, nullptr, target, 0.0f, 0.2f, 1.0f, 1.0f);
     const jlong camera = CAMERA(nativeInit)(env, nullptr);
     CAMERA(setRenderTargetImpl)(env, nullptr, camera, target);
+    FBO_TARGET(setLiveImpl)(env, nullptr, target, JNI_TRUE);
     CAMERA(setLive)(env, nullptr, camera, JNI_TRUE, managerHandle());
     CAMERA(preDrawImpl)(env, nullptr, camera);
     CAMERA(postDrawImpl)(env, nullptr, camera);

@@ -1,13 +1,15 @@
 // Es2FboRenderTarget with its two buffers on Mesa's GL ES driver, driven through a camera as
 // the managed side drives it:
-//  - the live protocol: names made once whoever switches (camera or managed side), attachments,
-//    formats and sizes as GL reports them, everything deleted again; the bitmap buffer on the
-//    copying path (the driver's own vendor) and on the shared-memory path (vendor "NVIDIA");
+//  - the live protocol: names made by the target's own switch only, once, never by the
+//    camera's (which recomputes the projection alone), attachments, formats and sizes as GL
+//    reports them, everything deleted again; the bitmap buffer on the copying path (the
+//    driver's own vendor) and on the shared-memory path (vendor "NVIDIA");
 //  - setSize on a live target redefining colour and depth storage at the new size;
 //  - a frame (preDraw clear plus a scissored clear) read back pixel by pixel on both paths;
 //    on the shared-memory path postDraw fences and lockBitmap shows the finished frame;
 //  - render-to-texture: the texture buffer sampled afterwards, 5-6-5 with alpha 1;
-//  - incomplete framebuffers logged with the status name, the window bound again;
+//  - incomplete framebuffers logged with the status name and left bound, a never-sized
+//    (0 x 0) target among them;
 //  - misuse refused with a log line: no buffer, no camera, not live, bitmaps that do not fit.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -64,7 +66,11 @@ protected:
         camera.setRenderTarget(&target);
         camera.setFrustum(1.0f, 100.0f, kPi / 2);
     }
-    void makeLive() { camera.setLive(true, renderManager.get()); }
+    // The target's own switch builds the framebuffer; the camera's records the render manager.
+    void makeLive() {
+        target.setLive(true);
+        camera.setLive(true, renderManager.get());
+    }
 
     Es2FboBitmapBuffer bitmapBuffer;
     Es2FboTextureBuffer textureBuffer;
@@ -149,7 +155,20 @@ protected:
 
 TEST_P(FboLiveTest, LiveSwitchBuildsACompleteFramebufferOnceAndDeletesIt) {
     rig(buffer(), 8, 6);
-    makeLive();  // the camera's setLive reaches the target
+    // The camera's switch alone recomputes the projection and makes no GL object.
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    camera.setLive(true, renderManager.get());
+    EXPECT_FALSE(target.isLive());
+    EXPECT_EQ(target.getFramebuffer(), 0u);
+    EXPECT_EQ(target.getDepthBuffer(), 0u);
+    EXPECT_EQ(colourName(), 0u);
+    EXPECT_EQ(fbotest::integer(GL_RENDERBUFFER_BINDING), 0);
+    LogCapture notLive;
+    camera.preDraw(nullptr);
+    camera.postDraw(nullptr);
+    EXPECT_EQ(notLive.lines(), (std::vector<LogLine>{{LogCapture::kError, "Es2FboRenderTarget",
+                                                      "preDraw called when not live!"}}));
+    target.setLive(true);
     ASSERT_TRUE(target.isLive());
     EXPECT_EQ(bitmapBuffer.isZeroCopy(), GetParam().vendor != nullptr);
     const GLuint framebuffer = target.getFramebuffer();
@@ -167,16 +186,21 @@ TEST_P(FboLiveTest, LiveSwitchBuildsACompleteFramebufferOnceAndDeletesIt) {
     EXPECT_EQ(fbotest::integer(GL_CULL_FACE_MODE), GL_BACK);
     expectCompleteAt(8, 6);
 
-    // The managed side's own switch, and the buffer's, find everything made: no second name.
+    // A second switch, the camera's, and the buffer's find everything made: no second name.
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     target.setLive(true);
+    camera.setLive(true, renderManager.get());
     buffer().setLive(true);
     EXPECT_EQ(target.getFramebuffer(), framebuffer);
     EXPECT_EQ(target.getDepthBuffer(), depth);
     EXPECT_EQ(colourName(), colour);
     EXPECT_EQ(fbotest::integer(GL_RENDERBUFFER_BINDING), static_cast<GLint>(depth));
 
+    // Switched off by the camera the target keeps its names; by its own switch it deletes them.
     camera.setLive(false, renderManager.get());
+    EXPECT_TRUE(target.isLive());
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    target.setLive(false);
     EXPECT_FALSE(target.isLive());
     EXPECT_FALSE(glIsFramebuffer(framebuffer));
     EXPECT_FALSE(glIsRenderbuffer(depth));
@@ -496,7 +520,7 @@ const IncompleteCase kIncomplete[] = {
 
 class FboIncompleteTest : public FboGLTest, public ::testing::WithParamInterface<IncompleteCase> {};
 
-TEST_P(FboIncompleteTest, IsLoggedWithItsStatusNameAndTheWindowIsBoundAgain) {
+TEST_P(FboIncompleteTest, IsLoggedWithItsStatusNameAndLeftBound) {
     OddBuffer odd(GetParam().define);
     odd.mUseTexture = GetParam().useTexture;
     rig(odd, 4, 4);
@@ -510,8 +534,7 @@ TEST_P(FboIncompleteTest, IsLoggedWithItsStatusNameAndTheWindowIsBoundAgain) {
     EXPECT_TRUE(target.isLive());
     const GLuint framebuffer = target.getFramebuffer();
     EXPECT_TRUE(glIsFramebuffer(framebuffer));
-    EXPECT_EQ(fbotest::integer(GL_FRAMEBUFFER_BINDING), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    EXPECT_EQ(fbotest::integer(GL_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer));
     EXPECT_NE(glCheckFramebufferStatus(GL_FRAMEBUFFER),
               static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -522,6 +545,32 @@ TEST_P(FboIncompleteTest, IsLoggedWithItsStatusNameAndTheWindowIsBoundAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FboIncompleteTest, ::testing::ValuesIn(kIncomplete),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FboGLTest, NeverSizedTargetIsZeroByZeroAndItsFramebufferIncomplete) {
+    target.setBuffer(&textureBuffer);
+    camera.setRenderTarget(&target);
+    camera.setFrustum(1.0f, 100.0f, kPi / 2);
+    EXPECT_EQ(target.getWidth(), 0);
+    EXPECT_EQ(target.getHeight(), 0);
+    LogCapture log;
+    target.setLive(true);
+    EXPECT_EQ(log.lines(), (std::vector<LogLine>{{LogCapture::kError, "Es2FboRenderTarget",
+                                                  "ERROR: Frame buffer not set up correctly "
+                                                  "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT\n"}}));
+    EXPECT_EQ(fbotest::integer(GL_FRAMEBUFFER_BINDING),
+              static_cast<GLint>(target.getFramebuffer()));
+    EXPECT_EQ(fbotest::renderbufferParameter(target.getDepthBuffer(), GL_RENDERBUFFER_WIDTH), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Sized afterwards, the live target redefines its storage and is complete.
+    log.clear();
+    target.setSize(4, 4);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(fbotest::integer(GL_FRAMEBUFFER_BINDING), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.getFramebuffer());
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 // ---------------------------------------------------------------- misuse
 

@@ -425,6 +425,7 @@ TEST_P(HeldBuffer, TheFramebufferTargetFramesNothingAsWithoutABuffer) {
     fbo.setBuffer(buffer.get());
     fbo.setSize(16, 16);
     eye.setWorldTransform(matrix4x4::Identity());
+    fbo.setLive(true);
     eye.setLive(true, renderManager.get());
     ASSERT_TRUE(fbo.isLive());
     eye.preDraw(nullptr);
@@ -445,6 +446,7 @@ TEST_P(HeldBuffer, TheFramebufferTargetFramesNothingAsWithoutABuffer) {
     // Its own framebuffer and depth buffer still go with the live state.
     const GLuint framebuffer = fbo.getFramebuffer();
     eye.setLive(false, renderManager.get());
+    fbo.setLive(false);
     EXPECT_FALSE(fbo.isLive());
     EXPECT_FALSE(glIsFramebuffer(framebuffer));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -107,6 +107,7 @@ public final class AppExample implements AutoCloseable {
             cameras[c].setLocalTransform(turns[c], new float[] {bound[0] + 3 * r * c, bound[1],
                 bound[2] + 3 * r * (1 - c)}, ONE);
             cameras[c].computeTransform();
+            target.setLive(true);
             cameras[c].setLive(true, manager);
         }
     }

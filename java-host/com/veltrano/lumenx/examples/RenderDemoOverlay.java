@@ -101,6 +101,7 @@ final class RenderDemoOverlay {
         mSecondCamera.setRenderTarget(mSecondTarget);
         mSecondCamera.setFrustum(1f, 60f, 0.9f);
         mSecondCamera.setPickRegionSize(RenderDemoScene.PICK_ROWS, RenderDemoScene.PICK_COLUMNS);
+        mSecondTarget.setLive(true);
         mSecondCamera.setLive(true, mRenderManager);
         mSecondCamera.setWorldTransform(RenderDemoSupport.lookAt(new float[] {5.6f, 2.9f, 4.2f},
                 new float[] {-0.4f, 0.8f, -0.6f}, new float[] {0, 1, 0}));
@@ -238,7 +239,7 @@ final class RenderDemoOverlay {
 
     /**
      * After the scene's {@link RenderDemoScene#bringBack}: the overlay's own states, textures
-     * and geometry, then the second camera (its framebuffer target and texture buffer). The
+     * and geometry, then the second view's framebuffer target (with its texture buffer) and camera. The
      * shader states are the scene's and came back with it.
      */
     void bringBack() {
@@ -246,6 +247,7 @@ final class RenderDemoOverlay {
         for (Texture texture : mTextures) texture.bringBack();
         for (Es2GeometryBuffers geometry : mGeometry) geometry.setLive(true);
         for (Es2Shape3D shape : mShapes) shape.setLive(true, mRenderManager);
+        mSecondTarget.setLive(true);
         mSecondCamera.setLive(true, mRenderManager);
     }
 
@@ -270,6 +272,7 @@ final class RenderDemoOverlay {
         }
         for (Texture texture : mTextures) texture.destroy(mRenderManager);
         mSecondCamera.setLive(false, mRenderManager);
+        mSecondTarget.setLive(false);
         mSecondBuffer.destroy();
         mSecondCamera.destroy();
     }

@@ -187,6 +187,7 @@ final class RenderDemoScene {
 
         setFrame(0);
         if (mOwnCamera) frameTheScene();
+        mTarget.setLive(true);
         mCamera.setLive(true, renderManager);
     }
 
@@ -418,7 +419,7 @@ final class RenderDemoScene {
     /**
      * After {@code World3D.contextLost()} and {@code renderManager.init()} in a new context:
      * makes everything live again in the order an app would (states, textures with their pixels,
-     * geometry, shapes, then the camera, which makes its framebuffer target live). Transforms,
+     * geometry, shapes, then the framebuffer target and the camera). Transforms,
      * state values, custom uniforms and sizes were kept by the library.
      */
     void bringBack() {
@@ -429,6 +430,7 @@ final class RenderDemoScene {
         mWhite.bringBack();
         for (Es2InterleavedGeometryBuffers geometry : mGeometry.values()) geometry.setLive(true);
         for (PodShape shape : mShapes) shape.setLive(true, renderManager);
+        mTarget.setLive(true);
         mCamera.setLive(true, renderManager);
     }
 
@@ -531,6 +533,7 @@ final class RenderDemoScene {
         }
         mWhite.destroy(renderManager);
         mCamera.setLive(false, renderManager);
+        mTarget.setLive(false);
         mBitmapBuffer.destroy();
         if (mOwnCamera) mCamera.destroy();
         mRoot.destroy();

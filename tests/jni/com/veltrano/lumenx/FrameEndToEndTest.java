@@ -138,6 +138,7 @@ class FrameEndToEndTest {
         mTransparentBin.destroy();
         for (int i = mCleanUp.size() - 1; i >= 0; i--) mCleanUp.get(i).run();
         mCamera.setLive(false, sRenderManager);
+        mTarget.setLive(false);
         mCamera.destroy();
         mBuffer.destroy();
         assertEquals(0, HeadlessGl.getError());
@@ -494,6 +495,7 @@ class FrameEndToEndTest {
 
         first.destroy();
         offscreenCamera.setLive(false, sRenderManager);
+        offscreen.setLive(false);
         offscreenCamera.destroy();
         texture.setLive(false);
         texture.destroy();

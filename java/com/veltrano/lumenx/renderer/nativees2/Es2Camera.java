@@ -41,8 +41,9 @@ public class Es2Camera extends Es2Node {
     }
 
     /**
-     * Makes the camera and its render target live (the target computes its projection); needs a
-     * render target.
+     * Makes the camera live with the render manager, and has its render target compute the
+     * projection; needs a render target. A framebuffer target's GL objects are not made here:
+     * make it live with {@link Es2FboRenderTarget#setLive} (before or after).
      */
     public void setLive(boolean live, Es2RenderManager renderManager) {
         setLive(handle(), live, renderManager.getNativeHandle());

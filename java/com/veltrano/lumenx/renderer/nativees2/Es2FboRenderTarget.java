@@ -4,9 +4,11 @@ package com.veltrano.lumenx.renderer.nativees2;
  * A render target that draws into a framebuffer: colour into its buffer (an {@code
  * Es2FboTextureBuffer} or {@code Es2FboBitmapBuffer}, attached with the buffer's {@code
  * attachTo}), depth into a 16-bit buffer of its own. Attach the buffer first, then size the
- * target, attach a camera and make the target live on the GL thread (directly or through the
- * camera's {@code setLive}). Frames are framed through the camera. There is no way to destroy a
- * target; make it non-live to release its GL objects.
+ * target, attach a camera and make the target live on the GL thread with {@link #setLive} (the
+ * camera's {@code setLive} only computes the projection). A target never sized is 0 x 0, and GL
+ * finds its framebuffer incomplete (logged). Frames are framed through the camera. There is no
+ * way to destroy a target; make it non-live to release its GL objects. After a loss of the GL
+ * context make it live again with its own {@link #setLive}.
  */
 public class Es2FboRenderTarget extends Es2RenderTarget {
     static {
@@ -18,7 +20,10 @@ public class Es2FboRenderTarget extends Es2RenderTarget {
         super(initNative());
     }
 
-    /** true builds the framebuffer and the buffer's storage, false releases them. */
+    /**
+     * true builds the framebuffer and the buffer's storage, false releases them. An incomplete
+     * framebuffer is logged with its status and left bound.
+     */
     public void setLive(boolean live) {
         setLiveImpl(handle(), live);
     }

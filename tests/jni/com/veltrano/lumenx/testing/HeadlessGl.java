@@ -1,6 +1,7 @@
 package com.veltrano.lumenx.testing;
 
 import com.veltrano.lumenx.renderer.nativees2.Es2Camera;
+import com.veltrano.lumenx.renderer.nativees2.Es2FboRenderTarget;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderTarget;
 
@@ -60,6 +61,8 @@ public final class HeadlessGl {
         camera.setLocalTransform(new float[] {1, 0, 0, 0, 1, 0, 0, 0, 1}, new float[] {0, 0, eyeZ},
                 new float[] {1, 1, 1});
         camera.computeTransform();
+        // A framebuffer target is made live by its own switch, the camera's does not reach it.
+        if (target instanceof Es2FboRenderTarget) ((Es2FboRenderTarget) target).setLive(true);
         camera.setLive(true, renderManager);
         return camera;
     }

@@ -68,6 +68,7 @@ public final class ShrinkApp {
         camera.setPickRegionSize(2, 2);
         camera.setLocalTransform(IDENTITY, new float[] {0, 0, 5}, UNIT_SCALE);
         camera.computeTransform();
+        target.setLive(true);
         camera.setLive(true, renderManager);
 
         Es2ShaderState shader = new Es2ShaderState(shaderCache);
@@ -146,6 +147,7 @@ public final class ShrinkApp {
         opaque.setLive(false, renderManager);
         opaque.destroy();
         camera.setLive(false, renderManager);
+        target.setLive(false);
         camera.destroy();
         buffer.destroy();
         return result;

@@ -40,7 +40,7 @@ class Es2FboTextureBufferTest {
         Es2Camera camera = new Es2Camera();
         camera.setRenderTarget(target);
         target.setLive(true);
-        camera.setLive(true, sRenderManager);  // already live: nothing more is built
+        camera.setLive(true, sRenderManager);
         assertNotEquals(0, buffer.getTextureHandle());
         assertEquals(buffer.getTextureHandle(), buffer.getTextureHandle());
 
@@ -53,6 +53,7 @@ class Es2FboTextureBufferTest {
         state.setTexture(buffer.getTextureHandle());
 
         camera.setLive(false, sRenderManager);
+        target.setLive(false);
         state.destroy();
         camera.destroy();
         buffer.destroy();

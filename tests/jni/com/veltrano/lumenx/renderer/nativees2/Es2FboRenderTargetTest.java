@@ -46,12 +46,14 @@ class Es2FboRenderTargetTest {
         mCamera = new Es2Camera();
         mCamera.setRenderTarget(mTarget);
         mCamera.setFrustum(1, 100, (float) (Math.PI / 2));
+        mTarget.setLive(true);
         mCamera.setLive(true, sRenderManager);
     }
 
     @AfterEach
     void destroy() {
         mCamera.setLive(false, sRenderManager);
+        mTarget.setLive(false);
         mCamera.destroy();
         mBuffer.destroy();
         assertEquals(0, HeadlessGl.getError());
