@@ -4,6 +4,8 @@ import static com.veltrano.lumenx.renderer.nativees2.Es2Shape3D.*;
 
 import android.graphics.Bitmap;
 import com.veltrano.lumenx.android.renderer.*;
+import com.veltrano.lumenx.host.FrameImage;
+import com.veltrano.lumenx.host.HeadlessSurface;
 import com.veltrano.lumenx.renderer.nativees2.*;
 import com.veltrano.lumenx.utils.podloader.*;
 import java.awt.image.BufferedImage;
@@ -24,9 +26,7 @@ import java.util.*;
  */
 public final class AppExample implements AutoCloseable {
     static final int W = 320, H = 240;
-    static final float[] NO_TURN = {1, 0, 0, 0, 1, 0, 0, 0, 1}, ONE = {1, 1, 1};
-    final com.veltrano.lumenx.host.HeadlessSurface surface =
-            new com.veltrano.lumenx.host.HeadlessSurface(16, 16);  // a GL context, current here
+    final HeadlessSurface surface = new HeadlessSurface(16, 16);  // a GL context, current here
     final Es2RenderManager manager = new Es2RenderManager(false);
     final Es2RenderBin bin = new Es2RenderBin(Es2RenderBin.SHADER_STATE, PASS_MONO);
     final List<Es2Shape3D> shapes = new ArrayList<>();
@@ -34,10 +34,8 @@ public final class AppExample implements AutoCloseable {
     final Es2Node root = new Es2Node();
     final Es2Camera[] cameras = {new Es2Camera(), new Es2Camera()};  // front (+z), side (+x)
     final Es2FboBitmapBuffer[] buffers = {new Es2FboBitmapBuffer(), new Es2FboBitmapBuffer()};
-    final float[] bound = new float[4];  // the model's sphere at frame 0: centre x, y, z, radius
     final PodLoader model;
     final Es2Shape3D quad, panel;
-
     final Path out;  // the PNG files and the shaders' program-binary cache files
 
     AppExample(Path podFile, Path outFolder) throws Exception {
@@ -46,8 +44,9 @@ public final class AppExample implements AutoCloseable {
         model = new PodLoader(Files.readAllBytes(podFile));
         if (model.getReadFailure() != null) throw new Exception(model.getReadFailure());
         model.attachTo(root);
-        model.getSceneBound(0, bound);
-        float r = bound[3];
+        float[] b = new float[4];  // the model's sphere at frame 0: centre x, y, z, radius
+        model.getSceneBound(0, b);
+        float r = b[3];
         Es2CompressedTextureImage ktx = new Es2CompressedTextureImage();
         ktx.setLive(true);
         int[] ktxInfo = ktx.bindKtx(ByteBuffer.wrap(Files.readAllBytes(
@@ -56,25 +55,19 @@ public final class AppExample implements AutoCloseable {
         light.setType(Es2Light.LIGHT_POINT);
         light.setColor(0.7f, 0.7f, 0.7f);
         light.setAmbientColor(0.1f, 0.1f, 0.1f);
-        light.setLocalTransform(NO_TURN, new float[] {bound[0], bound[1], bound[2] + 3 * r}, ONE);
+        light.setLocalTranslation(b[0], b[1], b[2] + 3 * r);
         light.computeTransform();
         Es2LightState lights = live(new Es2LightState());
         lights.addLight(light);
         Es2Texture2DState skin = live(new Es2Texture2DState());
-        Es2Texture2DState plain = live(new Es2Texture2DState());
         skin.setTexture(ktx.getNativeHandle());
         skin.setMinFilter(ktxInfo[3]);  // the filter that suits the mip levels uploaded
-        Es2MaterialState white = live(new Es2MaterialState()), blue = live(new Es2MaterialState());
-        white.setDiffuseColor(1, 1, 1);
-        white.setAlpha(1);
-        blue.setDiffuseColor(0.2f, 0.4f, 0.9f);
-        blue.setAlpha(1);
         Es2ShaderState skinned = shader(Es2ShaderState.PHONG_SKINNED);  // rigid meshes too
+        Es2MaterialState white = material(1, 1, 1);
         for (int i = 0; i < model.getNumShapes(); i++) {
             Es2InterleavedGeometryBuffers mesh = new Es2InterleavedGeometryBuffers();
             mesh.setInterleavedBuffer(model.getMeshLoader(model.getShape(i).getMeshId()));
-            add(model.getShape(i), mesh, skinned, skin, white)
-                    .setState(lights, SLOT_LIGHTS, PASS_MONO);
+            add(model.getShape(i), mesh, skinned, skin, white, lights);
         }
         // A quad with a solid orange texture (RGBA bytes) and a nine-patch panel, white
         // vertices times the blue material, low left and low right in front of the model.
@@ -83,42 +76,36 @@ public final class AppExample implements AutoCloseable {
         Es2BitmapTextureImage image = new Es2BitmapTextureImage();
         image.setLive(true);
         image.bindImage(orange, 0x1908, 0x1401);  // GL_RGBA, GL_UNSIGNED_BYTE
+        Es2Texture2DState plain = live(new Es2Texture2DState());
         plain.setTexture(image.getNativeHandle());
         Es2InterleavedGeometryBuffers quadMesh = new Es2InterleavedGeometryBuffers();
         quadMesh.createQuad(0.5f * r, 0.5f * r, 0, 0, 1, 1, -1, -1, -1, -1);
-        quad = add(new Es2Shape3D(), quadMesh, shader(Es2ShaderState.NOLITNOMAT), plain, null);
+        quad = add(new Es2Shape3D(), quadMesh, shader(Es2ShaderState.NOLITNOMAT), plain);
         panel = add(new Es2Shape3D(), new Es2NinePatchGeometryBuffers(0.1f * r, 0.1f * r,
-                0.6f * r, 0.4f * r, 0, 0, 1, 1), shader(Es2ShaderState.NINEPATCHNOTEXTURE), null,
-                blue);
-        for (Es2Shape3D s : new Es2Shape3D[] {quad, panel}) {
-            s.setLocalTransform(NO_TURN, new float[] {bound[0] + (s == quad ? -0.6f : 0.6f) * r,
-                bound[1] - 0.3f * r, bound[2] + r}, ONE);
-            s.computeTransform();
-        }
-        float[][] turns = {NO_TURN, {0, 0, -1, 0, 1, 0, 1, 0, 0}};  // the side camera looks down -x
+                0.6f * r, 0.4f * r, 0, 0, 1, 1), shader(Es2ShaderState.NINEPATCHNOTEXTURE),
+                material(0.2f, 0.4f, 0.9f));
+        quad.setLocalTranslation(b[0] - 0.6f * r, b[1] - 0.3f * r, b[2] + r);
+        panel.setLocalTranslation(b[0] + 0.6f * r, b[1] - 0.3f * r, b[2] + r);
         for (int c = 0; c < 2; c++) {
             Es2FboRenderTarget target = new Es2FboRenderTarget();
             buffers[c].attachTo(target);
             target.setSize(W, H);
             target.setBackgroundColor(0.1f, 0.1f, 0.12f, 1);
+            target.setLive(true);
             cameras[c].setRenderTarget(target);
             cameras[c].setFrustum(r, 5 * r, 0.8f);  // radians, across the width
             cameras[c].setPickRegionSize(1, 1);  // without pick regions the bins draw nothing
-            cameras[c].setLocalTransform(turns[c], new float[] {bound[0] + 3 * r * c, bound[1],
-                bound[2] + 3 * r * (1 - c)}, ONE);
+            cameras[c].lookAt(new float[] {b[0] + 3 * r * c, b[1], b[2] + 3 * r * (1 - c)}, b,
+                    new float[] {0, 1, 0});
             cameras[c].computeTransform();
-            target.setLive(true);
             cameras[c].setLive(true, manager);
         }
     }
 
-    private Es2Shape3D add(Es2Shape3D shape, Es2GeometryBuffers mesh, Es2ShaderState shader,
-            Es2Texture2DState texture, Es2MaterialState material) {
+    private Es2Shape3D add(Es2Shape3D shape, Es2GeometryBuffers mesh, Es2State... states) {
         mesh.setLive(true);
         shape.setGeometryBuffers(mesh);
-        shape.setState(shader, SLOT_SHADER, PASS_MONO);
-        shape.setState(texture, SLOT_TEXTURE0, PASS_MONO);
-        shape.setState(material, SLOT_MATERIAL, PASS_MONO);
+        shape.placeStates(PASS_MONO, states);  // each into the slot of its kind
         shape.setLive(true, manager);
         bin.add(shape);
         shapes.add(shape);
@@ -131,47 +118,36 @@ public final class AppExample implements AutoCloseable {
         return state;
     }
 
-    private Es2ShaderState shader(int type) {
-        Path cache = out.resolve("shader-" + type + ".bin");  // the program-binary cache file
-        Es2ShaderState shader = new Es2ShaderState(cache.toString());
-        shader.setShaderProgram(type);  // built when it goes live
-        return live(shader);
+    private Es2ShaderState shader(int type) {  // with its program-binary cache file
+        return live(new Es2ShaderState(type, out.resolve("shader-" + type + ".bin").toString()));
+    }
+
+    private Es2MaterialState material(float r, float g, float b) {
+        Es2MaterialState material = live(new Es2MaterialState());
+        material.setDiffuseColor(r, g, b);
+        material.setAlpha(1);  // materials start transparent
+        return material;
     }
 
     /** Both cameras' pictures of an animation frame, front first. */
     BufferedImage[] render(int frame) {
         model.setFrame(frame);
-        root.computeTransform();
+        root.computeTransform();  // the model's nodes
+        quad.computeTransform();
+        panel.computeTransform();
         BufferedImage[] pictures = new BufferedImage[2];
         for (int c = 0; c < 2; c++) {
-            cameras[c].preDraw();
-            cameras[c].setActiveCameraPass(PASS_MONO);
-            bin.draw(PASS_MONO, cameras[c]);
-            cameras[c].postDraw();
+            cameras[c].drawFrame(bin);
             Bitmap bitmap = Bitmap.createBitmap(W, H, Bitmap.Config.ARGB_8888);
             buffers[c].readIntoBitmap(bitmap);
-            ByteBuffer rgba = ByteBuffer.allocate(bitmap.getByteCount());
-            bitmap.copyPixelsToBuffer(rgba);
-            pictures[c] = new BufferedImage(W, H, BufferedImage.TYPE_INT_RGB);
-            for (int i = 0; i < W * H; i++) {  // RGBA bytes, rows bottom first
-                pictures[c].setRGB(i % W, H - 1 - i / W, rgba.getInt(4 * i) >>> 8);
-            }
+            pictures[c] = FrameImage.of(bitmap, 1);
         }
         return pictures;
     }
 
     /** The shape a camera sees at a window pixel (origin top left), or null. */
     Es2Shape3D pick(Es2Camera camera, int x, int y) {
-        float[] origin = new float[4], direction = new float[3], uvt = new float[3];
-        camera.rayThroughPixel(x + 0.5f, y + 0.5f, origin, direction);  // eye space
-        Es2Shape3D nearest = null;
-        float nearestT = Float.MAX_VALUE;
-        for (Es2Shape3D shape : shapes) {
-            if (!shape.pickNearest(camera, origin, direction, uvt, new float[3])) continue;
-            if (uvt[2] < nearestT) nearest = shape;
-            nearestT = Math.min(nearestT, uvt[2]);
-        }
-        return nearest;
+        return bin.pick(camera, x + 0.5f, y + 0.5f);  // through the pixel's centre
     }
 
     @Override

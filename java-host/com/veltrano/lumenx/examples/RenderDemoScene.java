@@ -493,7 +493,7 @@ final class RenderDemoScene {
         }
         mCamera.postDraw();
         mBitmapBuffer.readIntoBitmap(mBitmap);
-        return RenderDemoSupport.imageOf(mBitmap, supersample);
+        return com.veltrano.lumenx.host.FrameImage.of(mBitmap, supersample);
     }
 
     /** Picture coordinates (origin top left) and depth of a world point, or null. */

@@ -7,6 +7,7 @@ package com.veltrano.lumenx.renderer.nativees2;
  * takes it.
  */
 public class Es2Camera extends Es2Node {
+    private boolean mStereo;  // as last given to setStereoscopicRendering
     static {
         System.loadLibrary("native_renderer");
     }
@@ -49,6 +50,48 @@ public class Es2Camera extends Es2Node {
         setLive(handle(), live, renderManager.getNativeHandle());
     }
 
+    /**
+     * Places the camera at eye, looking at centre, with up as near its up direction as the view
+     * allows; the local transform has unit scale. {@code computeTransform} then gives the view.
+     *
+     * @param eye 3 floats, x, y, z in the parent's space
+     * @param centre 3 floats, the point looked at, in the parent's space; not at eye
+     * @param up 3 floats, a direction in the parent's space, not along centre - eye
+     */
+    public void lookAt(float[] eye, float[] centre, float[] up) {
+        handle();  // a destroyed camera throws before the arrays are read
+        float[] back = unit(eye[0] - centre[0], eye[1] - centre[1], eye[2] - centre[2]);
+        float[] right = unit(up[1] * back[2] - up[2] * back[1], up[2] * back[0] - up[0] * back[2],
+                up[0] * back[1] - up[1] * back[0]);
+        // Columns: the camera's x (right), y (up) and z (backwards, as it looks down -z).
+        float[] rotation = {right[0], right[1], right[2],
+            back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
+            back[0] * right[1] - back[1] * right[0], back[0], back[1], back[2]};
+        setLocalTransform(rotation, new float[] {eye[0], eye[1], eye[2]}, UNIT_SCALE);
+    }
+
+    private static float[] unit(float x, float y, float z) {
+        float length = (float) Math.sqrt(x * x + y * y + z * z);
+        return new float[] {x / length, y / length, z / length};
+    }
+
+    /**
+     * One whole frame into the render target: {@link #preDraw}, then for each pass (one in
+     * mono, two in stereo) {@link #setActiveCameraPass} and every bin's draw in the order given,
+     * then {@link #postDraw}. Pass an array built once to keep the frame free of allocation.
+     *
+     * @param bins the bins to draw, each with this camera
+     */
+    public void drawFrame(Es2RenderBin... bins) {
+        handle();
+        preDraw();
+        for (int pass = 0; pass < (mStereo ? 2 : 1); pass++) {
+            setActiveCameraPass(pass);
+            for (Es2RenderBin bin : bins) bin.draw(pass, this);
+        }
+        postDraw();
+    }
+
     /** The field of view (radians) spans the longer side of the render target. */
     public void setFrustum(float near, float far, float fieldOfView) {
         setFrustumImpl(handle(), near, far, fieldOfView);
@@ -88,6 +131,7 @@ public class Es2Camera extends Es2Node {
             boolean defaultStereo) {
         setStereoscopicRenderingImpl(
                 handle(), enabled, separationFactor, convergenceFactor, defaultStereo);
+        mStereo = enabled;
     }
 
     /** A grid of rows x columns pick regions, 1 to 32 of them; other sizes leave none. */

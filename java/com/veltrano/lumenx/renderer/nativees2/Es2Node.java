@@ -8,6 +8,9 @@ import com.veltrano.lumenx.Modifier;
  * it, and no method may be called afterwards.
  */
 public class Es2Node extends NativePeer {
+    // Read, never written, by the native side, which copies them.
+    static final float[] NO_ROTATION = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    static final float[] UNIT_SCALE = {1, 1, 1};
     static {
         System.loadLibrary("native_renderer");
     }
@@ -56,6 +59,15 @@ public class Es2Node extends NativePeer {
      */
     public void setLocalTransform(float[] rotation, float[] translation, float[] scale) {
         setLocalTransformImpl(handle(), rotation, translation, scale);
+    }
+
+    /**
+     * The local transform as a translation alone: no rotation, unit scale.
+     *
+     * @param x the offset from the parent's origin, in the parent's units; y and z likewise
+     */
+    public void setLocalTranslation(float x, float y, float z) {
+        setLocalTransform(NO_ROTATION, new float[] {x, y, z}, UNIT_SCALE);
     }
 
     /** The local transform after pre-modifiers, as of the last computation. */

@@ -67,6 +67,17 @@ public class Es2ShaderState extends Es2State {
         super(initNative(binaryPath));
     }
 
+    /**
+     * A built-in state of the given type, built when it becomes live.
+     *
+     * @param type one of the type constants of this class
+     * @param binaryPath the program-binary cache file of this state
+     */
+    public Es2ShaderState(int type, String binaryPath) {
+        this(binaryPath);
+        setShaderProgram(type);
+    }
+
     /** A custom state; only the low 32 bits of the flags count. */
     public Es2ShaderState(String vertexSource, String fragmentSource, long flags,
             String binaryPath) {

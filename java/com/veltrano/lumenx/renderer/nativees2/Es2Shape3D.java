@@ -88,6 +88,32 @@ public class Es2Shape3D extends Es2Node {
         setStateImpl(handle(), handleOrZero(state, "state"), slot, pass);
     }
 
+    /**
+     * Puts each state into the slot its kind belongs in, for the pass: a shader state into
+     * {@link #SLOT_SHADER}, a light state into {@link #SLOT_LIGHTS}, a material into {@link
+     * #SLOT_MATERIAL}, a render state into {@link #SLOT_RENDER}, and texture states into {@link
+     * #SLOT_TEXTURE0} to {@link #SLOT_TEXTURE3} in the order given. Null entries are skipped.
+     *
+     * @throws IllegalArgumentException for a kind without a slot of its own (a blend state goes
+     *     into a free slot with {@link #setState}) or a fifth texture state; the states before it
+     *     are placed
+     */
+    public void placeStates(int pass, Es2State... states) {
+        handle();  // a destroyed shape throws before anything is read
+        int texture = SLOT_TEXTURE0;
+        for (Es2State state : states) {
+            if (state == null) continue;
+            int slot;
+            if (state instanceof Es2Texture2DState && texture <= SLOT_TEXTURE3) slot = texture++;
+            else if (state instanceof Es2ShaderState) slot = SLOT_SHADER;
+            else if (state instanceof Es2LightState) slot = SLOT_LIGHTS;
+            else if (state instanceof Es2MaterialState) slot = SLOT_MATERIAL;
+            else if (state instanceof Es2RenderState) slot = SLOT_RENDER;
+            else throw new IllegalArgumentException("no slot of its own for " + state);
+            setState(state, slot, pass);
+        }
+    }
+
     // The camera arguments: a long handle of 0 and a destroyed camera are refused alike.
     /** As {@link #draw(int, Es2Camera)} with the camera's handle. */
     public void draw(int pass, long cameraHandle) {
