@@ -9,7 +9,6 @@ import com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.ByteBuffer;
-import java.nio.ByteOrder;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
