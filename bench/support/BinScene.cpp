@@ -58,6 +58,8 @@ BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, uns
     mTarget.setSize(64, 64);
     mCamera.setPickRegionSize(1, 1);
     mCamera.setWorldTransform(matrix4x4::Identity());
+    // Live as an app's camera is: the bins' own entry (drawPass) reaches the render manager.
+    mCamera.setLive(true, mRenderManager.get());
     mCamera.setActiveCameraPass(0);
 
     for (int k = 0; k < kPrograms; ++k) {
@@ -126,6 +128,7 @@ BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, uns
 BinScene::~BinScene() {
     for (auto& mesh : mMeshes) mesh->setLive(false);
     for (auto& shader : mShaders) shader->setLive(false, mRenderManager.get());
+    mCamera.setLive(false, mRenderManager.get());
     for (const std::string& file : mCacheFiles) std::remove(file.c_str());
 }
 

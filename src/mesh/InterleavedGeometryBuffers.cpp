@@ -9,6 +9,7 @@
 #include "geometry/GeometryLoader.h"
 #include "mesh/VertexAttributes.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 #include "render/Shape3D.h"
 #include "shading/ShaderState.h"
 
@@ -45,8 +46,13 @@ void unpackColor(int argb, float* out) {
     out[3] = static_cast<float>(((c >> 24) & 0xffu) / 255.0);
 }
 
-void enableArray(GLint location, GLint size, GLsizei stride, int offset, const char* label) {
+void enableArray(GLint location, GLint size, GLsizei stride, int offset, const char* label,
+                 GlStateShadow* lean) {
     if (location < 0) return;
+    if (lean != nullptr) {
+        lean->array(location, size, GL_FLOAT, stride, attribOffset(offset));
+        return;
+    }
     enableAttribute(location);
     pointAttribute(location, size, GL_FLOAT, stride, attribOffset(offset));
     glErrorCheck(label);
@@ -55,7 +61,12 @@ void enableArray(GLint location, GLint size, GLsizei stride, int offset, const c
 constexpr const char* kBonesTag = "BonesGeometryBuffers";
 
 // The bone arrays carry no check of their own: an error here surfaces at the next one.
-void pointBoneArray(GLint location, GLint size, GLenum type, GLsizei stride, const void* offset) {
+void pointBoneArray(GLint location, GLint size, GLenum type, GLsizei stride, const void* offset,
+                    GlStateShadow* lean) {
+    if (lean != nullptr) {
+        lean->array(location, size, type, stride, offset);
+        return;
+    }
     enableAttribute(location);
     pointAttribute(location, size, type, stride, offset);
 }
@@ -63,6 +74,11 @@ void pointBoneArray(GLint location, GLint size, GLenum type, GLsizei stride, con
 // GL takes 1 to 4 components an attribute; any other count is refused.
 bool isAttributeSize(int components) {
     return components >= 1 && components <= 4;
+}
+
+GlStateShadow* leanOf(const Shape3D* shape) {
+    const RenderManager* renderManager = shape->getRenderManager();
+    return renderManager != nullptr ? renderManager->activeShadow() : nullptr;
 }
 
 }  // namespace
@@ -403,7 +419,7 @@ const InterleavedGeometryBuffers::DrawSteps InterleavedGeometryBuffers::kBonesSt
 };
 
 ShaderState* InterleavedGeometryBuffers::beginDraw(Shape3D* shape, Camera* camera, int pass,
-                                                   const DrawSteps& steps) {
+                                                   const DrawSteps& steps, GlStateShadow* lean) {
     ShaderState* shader = static_cast<ShaderState*>(shape->getState(STATE_SHADER, pass));
     if (shader == nullptr) {
         loge_impl(steps.tag, "Shader state = NULL");
@@ -425,20 +441,26 @@ ShaderState* InterleavedGeometryBuffers::beginDraw(Shape3D* shape, Camera* camer
         return nullptr;
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, mVbo);
-    glErrorCheck(steps.bindBuffer);
-    if (steps.boneBatches) {
-        // Every batch is a range of the last strip's indices.
-        for (int i = 0; i < mIndexBufferCount; ++i) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffers[i]);
+    if (lean != nullptr) {
+        lean->bindArrayBuffer(mVbo);
+        // Only the last binding counts.
+        if (steps.boneBatches) lean->bindElementBuffer(mIndexBuffers[mIndexBufferCount - 1]);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, mVbo);
+        glErrorCheck(steps.bindBuffer);
+        if (steps.boneBatches) {
+            // Every batch is a range of the last strip's indices.
+            for (int i = 0; i < mIndexBufferCount; ++i) {
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffers[i]);
+            }
         }
     }
 
     mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
     glUniformMatrix4fv(shader->locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
-    glErrorCheck(steps.mvpMatrix, steps.mvpCheckThrows);
+    drawErrorCheck(lean, steps.mvpMatrix, steps.mvpCheckThrows);
 
-    enableVertexAttributes(*shader, steps.attributes);
+    enableVertexAttributes(*shader, steps.attributes, lean);
     return shader;
 }
 
@@ -467,9 +489,20 @@ void InterleavedGeometryBuffers::endDraw(const ShaderState& shader, const DrawSt
 }
 
 void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera, int pass) {
-    ShaderState* shader = beginDraw(shape, camera, pass, kInterleavedSteps);
+    GlStateShadow* lean = leanOf(shape);
+    ShaderState* shader = beginDraw(shape, camera, pass, kInterleavedSteps, lean);
     if (shader == nullptr) return;
     shader->setShaderConstants(shape, camera, pass);
+
+    if (lean != nullptr) {
+        lean->endArrays();
+        for (int i = 0; i < mNumStrips; ++i) {
+            lean->bindElementBuffer(mIndexBuffers[i]);
+            glDrawElements(mMode, mIndexCounts[i], mIndexType, nullptr);
+        }
+        if (mNumStrips == 0) glDrawArrays(mMode, 0, mNumVertices);
+        return;
+    }
 
     if (mNumStrips != 0) {
         for (int i = 0; i < mNumStrips; ++i) {
@@ -486,23 +519,28 @@ void InterleavedGeometryBuffers::drawInterleaved(Shape3D* shape, Camera* camera,
 }
 
 void InterleavedGeometryBuffers::enableVertexAttributes(const ShaderState& shader,
-                                                        const AttributeLabels& labels) {
-    enableArray(shader.locations.positionLoc, 3, mStrideBytes, mPositionOffset, labels.position);
+                                                        const AttributeLabels& labels,
+                                                        GlStateShadow* lean) {
+    if (lean != nullptr) lean->beginArrays();
+    enableArray(shader.locations.positionLoc, 3, mStrideBytes, mPositionOffset, labels.position,
+                lean);
     if (mNormalOffset != 0 && shader.acceptsVertexNormals()) {
-        enableArray(shader.locations.normalLoc, 3, mStrideBytes, mNormalOffset, labels.normal);
+        enableArray(shader.locations.normalLoc, 3, mStrideBytes, mNormalOffset, labels.normal,
+                    lean);
     }
     if (mColorOffset != 0 && shader.acceptsVertexColors()) {
-        enableArray(shader.locations.colorLoc, 4, mStrideBytes, mColorOffset, labels.color);
+        enableArray(shader.locations.colorLoc, 4, mStrideBytes, mColorOffset, labels.color, lean);
     }
     if (mBinormalOffset != 0 && shader.acceptsVertexBinormals()) {
-        enableArray(shader.locations.binormalLoc, 3, mStrideBytes, mBinormalOffset,
-                    labels.binormal);
+        enableArray(shader.locations.binormalLoc, 3, mStrideBytes, mBinormalOffset, labels.binormal,
+                    lean);
     }
     if (mTangentOffset != 0 && shader.acceptsVertexTangents()) {
-        enableArray(shader.locations.tangentLoc, 3, mStrideBytes, mTangentOffset, labels.tangent);
+        enableArray(shader.locations.tangentLoc, 3, mStrideBytes, mTangentOffset, labels.tangent,
+                    lean);
     }
     if (mUvOffset != 0 && shader.acceptsTextureCoords()) {
-        enableArray(shader.locations.texCoord0Loc, 2, mStrideBytes, mUvOffset, labels.uv);
+        enableArray(shader.locations.texCoord0Loc, 2, mStrideBytes, mUvOffset, labels.uv, lean);
     }
 }
 
@@ -513,18 +551,20 @@ bool InterleavedGeometryBuffers::feedsBoneArrays(const ShaderState& shader) cons
 }
 
 void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int pass) {
-    ShaderState* shader = beginDraw(shape, camera, pass, kBonesSteps);
+    GlStateShadow* lean = leanOf(shape);
+    ShaderState* shader = beginDraw(shape, camera, pass, kBonesSteps, lean);
     if (shader == nullptr) return;
     const SkinningLayout& skin = mSkinning;
     const bool boneArrays = feedsBoneArrays(*shader);
     if (boneArrays) {
         // Indices are bytes read as whole numbers, not normalised: they address the palette.
         pointBoneArray(shader->locations.boneIndexLoc, skin.boneIndexSize, GL_UNSIGNED_BYTE,
-                       skin.boneIndexStride, skin.boneIndexOffset);
+                       skin.boneIndexStride, skin.boneIndexOffset, lean);
         pointBoneArray(shader->locations.boneWeightsLoc, skin.boneWeightSize, GL_FLOAT,
-                       skin.boneWeightStride, skin.boneWeightOffset);
+                       skin.boneWeightStride, skin.boneWeightOffset, lean);
     }
     shader->setShaderConstants(shape, camera, pass);
+    if (lean != nullptr) lean->endArrays();
 
     const bool bones = shader->acceptsBones();
     const bool palettes = skin.boneIndexSize != 0 && skin.boneWeightSize != 0;
@@ -558,5 +598,5 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
                        reinterpret_cast<const void*>(triangleBytes * first));
     }
 
-    endDraw(*shader, kBonesSteps, boneArrays);
+    if (lean == nullptr) endDraw(*shader, kBonesSteps, boneArrays);
 }

@@ -19,6 +19,7 @@
 #include "mesh/VertexBufferGeometry.h"
 
 class GeometryLoader;
+class GlStateShadow;
 class ShaderState;
 
 // The managed side's primitive codes 0..4 (triangles, triangle strip, lines, line strip,
@@ -167,7 +168,11 @@ private:
     static const DrawSteps kBonesSteps;
     // Guards, vertex buffer, MVP matrix and vertex arrays of a draw: the shader to draw with, or
     // null (after a log line where it is a fault) when there is nothing to draw.
-    ShaderState* beginDraw(Shape3D* shape, Camera* camera, int pass, const DrawSteps& steps);
+    // With lean's shadow (null otherwise) the bindings go through it and the checks wait for
+    // the end of the lean span; the arrays are then left to the shadow's endArrays and the
+    // caller skips endDraw.
+    ShaderState* beginDraw(Shape3D* shape, Camera* camera, int pass, const DrawSteps& steps,
+                           GlStateShadow* lean);
     // Disables the arrays beginDraw enabled, the bone arrays with boneArrays, and unbinds the
     // buffers.
     void endDraw(const ShaderState& shader, const DrawSteps& steps, bool boneArrays);
@@ -176,7 +181,8 @@ private:
     // accepts, in the order normal, colour, binormal, tangent, texture coordinate. Locations the
     // program lacks (-1) are skipped: GL refuses them, and drivers drop attributes that never
     // reach the output.
-    void enableVertexAttributes(const ShaderState& shader, const AttributeLabels& labels);
+    void enableVertexAttributes(const ShaderState& shader, const AttributeLabels& labels,
+                                GlStateShadow* lean);
     // Whether the skinned draw points the bone index and weight arrays for this shader.
     bool feedsBoneArrays(const ShaderState& shader) const;
 

@@ -9,6 +9,7 @@
 #include "geometry/RayTriangle.h"
 #include "mesh/VertexAttributes.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 #include "render/Shape3D.h"
 #include "shading/ShaderState.h"
 
@@ -169,6 +170,12 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
         return;
     }
 
+    const RenderManager* renderManager = shape->getRenderManager();
+    if (GlStateShadow* lean = renderManager != nullptr ? renderManager->activeShadow() : nullptr) {
+        drawLean(shape, camera, pass, *shader, *lean);
+        return;
+    }
+
     mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
     glBindBuffer(GL_ARRAY_BUFFER, mVbo);
     glErrorCheck("NinePatch::draw BindingBuffer");
@@ -225,6 +232,34 @@ void NinePatch::draw(Shape3D* shape, Camera* camera, int pass) {
     disableAttribute(shader->locations.normalLoc);
     disableAttribute(shader->locations.colorLoc);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void NinePatch::drawLean(Shape3D* shape, Camera* camera, int pass, ShaderState& shader,
+                         GlStateShadow& lean) {
+    mMvpMatrix = *camera->getViewProjectionMatrix() * *shape->getWorldTransform();
+    lean.bindArrayBuffer(mVbo);
+    glUniformMatrix4fv(shader.locations.mvpMatrixLoc, 1, GL_FALSE, mMvpMatrix.m);
+    const ProgramLocations& at = shader.locations;
+    lean.beginArrays();
+    lean.array(at.positionLoc, 3, GL_FLOAT, kStrideBytes, attribOffset(kPositionOffset));
+    lean.array(at.normalLoc, 3, GL_FLOAT, kStrideBytes, attribOffset(kNormalOffset));
+    lean.array(at.colorLoc, 4, GL_FLOAT, kStrideBytes, attribOffset(kColorOffset));
+    lean.array(at.texCoord0Loc, 2, GL_FLOAT, kStrideBytes, attribOffset(kTexCoord0Offset));
+    lean.array(at.texCoord1Loc, 2, GL_FLOAT, kStrideBytes, attribOffset(kTexCoord1Offset));
+    lean.array(at.texCoord2Loc, 2, GL_FLOAT, kStrideBytes, attribOffset(kTexCoord2Offset));
+    for (int i = 0; i < mNumIndices; ++i) {
+        if (mIndices[i] >= mNumVertices) {
+            loge_impl(kTag, "Error in pIndex[%d] = %d, range is 0 to %d", i, mIndices[i],
+                      mNumVertices);
+            lean.endArrays();
+            return;
+        }
+    }
+    shader.setShaderConstants(shape, camera, pass);
+    lean.endArrays();
+    // The indices are read from client memory: no element buffer may be bound.
+    lean.bindElementBuffer(0);
+    glDrawElements(mMode, mNumIndices, GL_UNSIGNED_SHORT, mIndices);
 }
 
 // ---------------------------------------------------------------- picking

@@ -18,6 +18,9 @@
 
 #include "mesh/VertexBufferGeometry.h"
 
+class GlStateShadow;
+class ShaderState;
+
 class NinePatch : public VertexBufferGeometry {
 public:
     static constexpr int kColumns = 4;
@@ -110,6 +113,9 @@ private:
     // Size and fractions shared by the constructor and setSize().
     void storeSize(float borderWidth, float borderHeight, float width, float height);
     void writeVertexRecord(int vertex, float* out) const;
+    // draw() with lean's shadow: the same inputs fed through it, no check of its own.
+    void drawLean(Shape3D* shape, Camera* camera, int pass, ShaderState& shader,
+                  GlStateShadow& lean);
 
     int mNumStrips = 1;
     GLenum mMode = GL_TRIANGLE_STRIP;

@@ -20,11 +20,19 @@ void BlendState::setBlendOp(unsigned int rgbEquation, unsigned int alphaEquation
 }
 
 void BlendState::preDraw() {
-    glEnable(GL_BLEND);
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        lean->setCapability(GL_BLEND, true);
+    } else {
+        glEnable(GL_BLEND);
+    }
     glBlendFuncSeparate(mSourceRgb, mDestinationRgb, mSourceAlpha, mDestinationAlpha);
     glBlendEquationSeparate(mRgbEquation, mAlphaEquation);
 }
 
 void BlendState::postDraw() {
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        lean->setCapability(GL_BLEND, false);
+        return;
+    }
     glDisable(GL_BLEND);
 }

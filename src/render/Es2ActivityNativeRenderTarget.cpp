@@ -7,3 +7,7 @@ void Es2ActivityNativeRenderTarget::preDraw() {
     if (RenderManager::refusedWithoutContext(kTag, "frame not started")) return;
     withdrawRenderStateAndClear(kTag);
 }
+
+void Es2ActivityNativeRenderTarget::postDraw() {
+    leaveLeanFrame("Es2ActivityNativeRenderTarget::postDraw()");
+}

@@ -10,5 +10,5 @@ public:
     Es2ActivityNativeRenderTarget() = default;
 
     void preDraw() override;
-    void postDraw() override {}
+    void postDraw() override;
 };

@@ -33,9 +33,9 @@ void RenderBin::drawPass(int pass, Camera* camera) {
     // Once per call, not per shape: without a context every GL call of the frame would be lost,
     // and a shader built now would fail for good.
     if (RenderManager::refusedWithoutContext("RenderBin", "nothing drawn")) return;
-    if (RenderManager* renderManager = camera->getRenderManager()) {
-        renderManager->enterGlThreadCall("RenderBin");
-    }
+    RenderManager* renderManager = camera->getRenderManager();
+    if (renderManager != nullptr) renderManager->enterGlThreadCall("RenderBin");
+    LeanSpan lean(renderManager, mDrawLabel);
     draw(pass, camera);
 }
 

@@ -15,7 +15,8 @@ class RenderBin {
 public:
     enum Kind { PARALLAX_TRANSPARENCY = 0, SHADER_STATE = 1, PICK_ONLY = 2 };
 
-    explicit RenderBin(int pass) : mPass(pass) {}
+    // drawLabel names the bin in the log when a lean draw finds a GL error.
+    RenderBin(int pass, const char* drawLabel) : mPass(pass), mDrawLabel(drawLabel) {}
     virtual ~RenderBin() = default;
     RenderBin(const RenderBin&) = delete;
     RenderBin& operator=(const RenderBin&) = delete;
@@ -47,6 +48,7 @@ protected:
     static void noteMissingPickRegions(Camera* camera);
 
     int mPass;
+    const char* mDrawLabel;
 
 private:
     static void shapeLost(void* bin, void* shape);

@@ -14,7 +14,8 @@ struct ShapeHolder {
 
 class RenderBinParallaxTransparency : public RenderBin {
 public:
-    explicit RenderBinParallaxTransparency(int pass) : RenderBin(pass) {}
+    explicit RenderBinParallaxTransparency(int pass)
+        : RenderBin(pass, "RenderBinParallaxTransparency::draw") {}
 
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }

@@ -8,7 +8,7 @@
 
 class RenderBinPickOnly : public RenderBin {
 public:
-    explicit RenderBinPickOnly(int pass) : RenderBin(pass) {}
+    explicit RenderBinPickOnly(int pass) : RenderBin(pass, "RenderBinPickOnly::draw") {}
 
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }

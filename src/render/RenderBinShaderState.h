@@ -30,7 +30,7 @@ struct RBSSShapeHolder {
 
 class RenderBinShaderState : public RenderBin {
 public:
-    explicit RenderBinShaderState(int pass) : RenderBin(pass) {}
+    explicit RenderBinShaderState(int pass) : RenderBin(pass, "RenderBinShaderState::draw") {}
 
     void draw(int pass, Camera* camera) override;
     int getTotalShapeCount() override { return static_cast<int>(mShapes.size()); }

@@ -83,6 +83,7 @@ void RenderManager::init() {
     glGetError();
     if (!sVendorKnown.load(std::memory_order_acquire)) detectVendor();
     for (int i = 0; i < STATE_COUNT; ++i) place(i, nullptr);
+    mShadow.forget();
     mGroup.attachCurrent();
 }
 
@@ -92,6 +93,7 @@ void RenderManager::contextLost() {
 
 void RenderManager::forgetContext() {
     for (int i = 0; i < STATE_COUNT; ++i) place(i, nullptr);
+    mShadow.forget();
 }
 
 bool RenderManager::refusedWithoutContext(const char* tag, const char* outcome) {
@@ -161,4 +163,23 @@ void RenderManager::forgetVendor() {
     std::lock_guard<std::mutex> lock(sVendorMutex);
     sVendorKnown.store(false, std::memory_order_release);
     mVendorType.store(UNKNOWN, std::memory_order_relaxed);
+}
+
+void RenderManager::setLeanDrawing(bool on) {
+    if (on == mLeanDrawing) return;
+    // Arrays are enabled between lean draws only; outside a frame none is.
+    if (!on && mShadow.enabledArrays() != 0) mShadow.leaveClean();
+    mShadow.forget();
+    mLeanDrawing = on;
+}
+
+void RenderManager::beginLeanSpan() {
+    mShadow.forgetNames();
+    mActiveShadow = &mShadow;
+    GlStateShadow::setActive(&mShadow);
+}
+
+void RenderManager::endLeanSpan() {
+    mActiveShadow = nullptr;
+    GlStateShadow::setActive(nullptr);
 }

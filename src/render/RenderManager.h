@@ -15,6 +15,7 @@
 
 #include "bridge/Holders.h"
 #include "platform/GlContextLink.h"
+#include "render/GlStateShadow.h"
 #include "render/StateName.h"
 
 class State;
@@ -87,6 +88,23 @@ public:
     // when the calling thread has no current context: the call then changes nothing.
     static bool refusedWithoutContext(const char* tag, const char* outcome);
 
+    // Lean drawing, off by default: while on, the bins, the targets' pre/post-draw and a
+    // shape's own draw skip the GL calls that would set what this render manager's shadow says
+    // is set, leave arrays enabled and buffers bound from draw to draw, and read GL errors once
+    // per span under the span's label. Turning it off, contextLost() and invalidateGlState()
+    // forget the shadow; turning it off in the middle of a frame also leaves the arrays and
+    // buffers as a draw without it would have.
+    void setLeanDrawing(bool on);
+    bool leanDrawing() const { return mLeanDrawing; }
+    // For an app that made its own GL calls since the library's last draw: the next draw sets
+    // every binding again. The slots are kept: a state still in its slot is not applied again.
+    void invalidateGlState() { mShadow.forget(); }
+    // The shadow while a lean span of this render manager runs, null otherwise.
+    GlStateShadow* activeShadow() const { return mActiveShadow; }
+    GlStateShadow& glStateShadow() { return mShadow; }
+    void beginLeanSpan();
+    void endLeanSpan();
+
 private:
     static void detectVendor();
     // Every change of a slot: the states know whose slots hold them.
@@ -95,6 +113,35 @@ private:
     State** mCurrentStates;
     // The nodes that recorded this render manager at setLive.
     Holders mNodes;
+    bool mLeanDrawing = false;
+    GlStateShadow* mActiveShadow = nullptr;
+    GlStateShadow mShadow;
     GlContextGroup mGroup{this,
                           [](void* self) { static_cast<RenderManager*>(self)->forgetContext(); }};
+};
+
+// One lean span of a frame (a bin's draw, a target's pre- or post-draw, a shape drawn on its
+// own): with the render manager's lean drawing on and no span already running, the shadow is
+// active for the span's lifetime and GL errors are read once at its end, under label (not at
+// all for a null label, where the caller's own check follows). Otherwise it does nothing.
+class LeanSpan {
+public:
+    LeanSpan(RenderManager* renderManager, const char* label) : mLabel(label) {
+        if (renderManager != nullptr && renderManager->leanDrawing() &&
+            renderManager->activeShadow() == nullptr) {
+            mManager = renderManager;
+            mManager->beginLeanSpan();
+        }
+    }
+    ~LeanSpan() {
+        if (mManager == nullptr) return;
+        mManager->endLeanSpan();
+        if (mLabel != nullptr) glErrorCheck(mLabel);
+    }
+    LeanSpan(const LeanSpan&) = delete;
+    LeanSpan& operator=(const LeanSpan&) = delete;
+
+private:
+    RenderManager* mManager = nullptr;
+    const char* mLabel;
 };

@@ -23,4 +23,17 @@ JNIEXPORT void JNICALL Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderMana
     fromHandle<RenderManager>(handle)->contextLost();
 }
 
+JNIEXPORT void JNICALL
+Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_setLeanDrawingImpl(JNIEnv*, jclass,
+                                                                                jlong handle,
+                                                                                jboolean on) {
+    fromHandle<RenderManager>(handle)->setLeanDrawing(on != JNI_FALSE);
+}
+
+JNIEXPORT void JNICALL
+Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_invalidateGlStateImpl(JNIEnv*, jclass,
+                                                                                   jlong handle) {
+    fromHandle<RenderManager>(handle)->invalidateGlState();
+}
+
 }  // extern "C"

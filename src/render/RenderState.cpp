@@ -27,6 +27,14 @@ void RenderState::setColorMask(unsigned char red, unsigned char green, unsigned 
 
 // Culling and depth testing are on in the baseline, so only disabling needs a call here.
 void RenderState::preDraw() {
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        glCullFace(mCullFaceMode);
+        if (!mCullFaceEnabled) lean->setCapability(GL_CULL_FACE, false);
+        if (!mDepthTestEnabled) lean->setCapability(GL_DEPTH_TEST, false);
+        glDepthFunc(mDepthFunction);
+        if (!allChannelsWritable()) glColorMask(mRed, mGreen, mBlue, mAlpha);
+        return;
+    }
     glCullFace(mCullFaceMode);
     glErrorCheck("RenderState::preDraw() GL_BACK");
     if (!mCullFaceEnabled) glDisable(GL_CULL_FACE);
@@ -41,6 +49,14 @@ void RenderState::preDraw() {
 }
 
 void RenderState::postDraw() {
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        glCullFace(GL_BACK);
+        if (!mCullFaceEnabled) lean->setCapability(GL_CULL_FACE, true);
+        if (!mDepthTestEnabled) lean->setCapability(GL_DEPTH_TEST, true);
+        glDepthFunc(GL_LEQUAL);
+        if (!allChannelsWritable()) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
     glCullFace(GL_BACK);
     glErrorCheck("RenderState::postDraw() GL_BACK");
     if (!mCullFaceEnabled) {

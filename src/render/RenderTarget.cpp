@@ -103,6 +103,8 @@ void RenderTarget::withdrawRenderStateAndClear(const char* tag) {
     RenderManager* renderManager = mCamera->getRenderManager();
     if (renderManager != nullptr) {
         renderManager->enterGlThreadCall(tag);
+        // The check below is the span's one check.
+        LeanSpan lean(renderManager, nullptr);
         renderManager->clearRenderState();
     } else {
         // Clear all the same: a frame is drawn either way, and it had better start from the
@@ -113,4 +115,11 @@ void RenderTarget::withdrawRenderStateAndClear(const char* tag) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The label is the one the managed side has always seen, spelling included.
     glErrorCheck("Es2ActivityNativeREnderTarget.preDraw()");
+}
+
+void RenderTarget::leaveLeanFrame(const char* label) {
+    RenderManager* renderManager = mCamera != nullptr ? mCamera->getRenderManager() : nullptr;
+    if (renderManager == nullptr || !renderManager->leanDrawing()) return;
+    renderManager->glStateShadow().leaveClean();
+    glErrorCheck(label);
 }

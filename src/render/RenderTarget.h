@@ -63,6 +63,10 @@ protected:
     // camera was made live with, so that the baseline colour mask, culling and depth settings
     // hold for the clear, then clears colour and depth. tag names the caller in the log.
     void withdrawRenderStateAndClear(const char* tag);
+    // The common end of a frame with lean drawing on: the arrays lean draws left enabled are
+    // disabled and the buffers unbound, as a draw without it leaves them, and GL errors are
+    // read once under label. Nothing without lean drawing.
+    void leaveLeanFrame(const char* label);
 
 private:
     static bool cameraLost(void* target, Hold& hold);

@@ -210,6 +210,11 @@ bool Shape3D::draw(int pass, Camera* camera) {
     return true;
 }
 
+bool Shape3D::drawAlone(int pass, Camera* camera) {
+    LeanSpan lean(getRenderManager(), "Shape3D::draw");
+    return draw(pass, camera);
+}
+
 const char* Shape3D::lostWithContext(State** states) const {
     if (mGeometry != nullptr && mGeometry->lostWithContext()) {
         return "Shape not drawn: its geometry is not live since the GL context was lost";

@@ -58,6 +58,9 @@ public:
     // again; it returns false then, and the bins do not count it. Otherwise true, also when a
     // pass without states or a shape that is not live is logged and draws nothing.
     bool draw(int pass, Camera* camera);
+    // draw() called by the app for this shape alone (Es2Shape3D.drawImpl): with lean drawing on
+    // it is a lean span of its own, checked once under "Shape3D::draw".
+    bool drawAlone(int pass, Camera* camera);
     Camera* getCurrentCamera() const { return mCurrentCamera; }
 
     // For reading: the region mask kept between frustum tests trusts the bound to change only

@@ -89,7 +89,7 @@ JNIEXPORT void JNICALL SHAPE_JNI(setStateImpl)(JNIEnv* env, jobject, jlong handl
 JNIEXPORT void JNICALL SHAPE_JNI(drawImpl)(JNIEnv*, jobject, jlong handle, jint pass,
                                            jlong camera) {
     if (refusedNullHandle(camera, "Shape3D", "drawImpl", "camera")) return;
-    shapeOf(handle)->draw(pass, cameraOf(camera));
+    shapeOf(handle)->drawAlone(pass, cameraOf(camera));
 }
 
 JNIEXPORT jint JNICALL SHAPE_JNI(getFrustumStateImpl)(JNIEnv*, jobject, jlong handle,

@@ -14,6 +14,7 @@
 #include "math/Matrix3x3.h"
 #include "math/Matrix4x4.h"
 #include "render/Camera.h"
+#include "render/RenderManager.h"
 #include "render/RenderTarget.h"
 #include "render/Shape3D.h"
 #include "shading/CustomCapabilities.h"
@@ -41,10 +42,19 @@ void sendTileFactors(GLint location, Texture2DState* texture) {
     glUniform2f(location, texture->getTileFactorx(), texture->getTileFactory());
 }
 
-void bindToUnit(GLint samplerLocation, int unit, Texture2DState* texture) {
+void bindToUnit(GLint samplerLocation, int unit, Texture2DState* texture, GlStateShadow* lean) {
     glUniform1i(samplerLocation, unit);
-    glActiveTexture(GL_TEXTURE0 + unit);
-    texture->bindTexture();
+    if (lean != nullptr) {
+        lean->activeTexture(GL_TEXTURE0 + unit);
+    } else {
+        glActiveTexture(GL_TEXTURE0 + unit);
+    }
+    texture->bindTexture(lean);
+}
+
+GlStateShadow* leanOf(const Shape3D* shape) {
+    const RenderManager* renderManager = shape->getRenderManager();
+    return renderManager != nullptr ? renderManager->activeShadow() : nullptr;
 }
 
 // view * (v, w), the xyz and w of the column-vector product.
@@ -113,7 +123,7 @@ void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
     for (int i = 0; i < feeding.stepCount; ++i) {
         runFeedStep(*this, feeding.steps[i], shape, camera, pass);
     }
-    if (feeding.checkTag != nullptr) glErrorCheck(feeding.checkTag);
+    if (feeding.checkTag != nullptr) drawErrorCheck(leanOf(shape), feeding.checkTag);
 }
 
 void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {
@@ -146,8 +156,13 @@ void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int p
         }
     }
     // The matrix and eye sends have no check of their own; an error they raised must surface
-    // here, not be taken for the first custom uniform's and disable it.
-    glErrorCheck("ShaderState::setCustomShaderConstants");
+    // here, not be taken for the first custom uniform's and disable it. A lean draw leaves it
+    // to the end of its span unless custom uniforms follow, whose checks decide their fate.
+    if (customUniforms.empty()) {
+        drawErrorCheck(leanOf(shape), "ShaderState::setCustomShaderConstants");
+    } else {
+        glErrorCheck("ShaderState::setCustomShaderConstants");
+    }
     applyCustomUniforms();
 }
 
@@ -157,39 +172,43 @@ void ShaderState::applyTextureData(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE0, pass);
     if (texture == nullptr) return;
     if (locations.uvMatrixLoc != -1) sendUvMatrix(locations.uvMatrixLoc, texture);
-    bindToUnit(locations.sampler0Loc, 0, texture);
+    GlStateShadow* lean = leanOf(shape);
+    bindToUnit(locations.sampler0Loc, 0, texture, lean);
     // Location 0 is a real location: only -1 means absent.
     if (locations.tile0Loc != -1) sendTileFactors(locations.tile0Loc, texture);
-    glErrorCheck("ShaderState::applyTextureData");
+    drawErrorCheck(lean, "ShaderState::applyTextureData");
 }
 
 void ShaderState::applyTexture1Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE1, pass);
     if (texture == nullptr) return;
-    bindToUnit(locations.sampler1Loc, 1, texture);
+    GlStateShadow* lean = leanOf(shape);
+    bindToUnit(locations.sampler1Loc, 1, texture, lean);
     sendTileFactors(locations.tileLoc, texture);
     if (locations.shadowOffsetLoc != -1) {
         glUniform2f(locations.shadowOffsetLoc, texture->getShadowOffsetx(),
                     texture->getShadowOffsety());
     }
-    glErrorCheck(kTexture1Check);
+    drawErrorCheck(lean, kTexture1Check);
 }
 
 void ShaderState::applyTexture2Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE2, pass);
     if (texture == nullptr) return;
-    bindToUnit(locations.sampler2Loc, 2, texture);
+    GlStateShadow* lean = leanOf(shape);
+    bindToUnit(locations.sampler2Loc, 2, texture, lean);
     if (locations.uvMatrixLoc != -1) sendUvMatrix(locations.uvMatrixLoc, texture);
     sendTileFactors(locations.tileLoc, texture);
-    glErrorCheck(kTexture1Check);
+    drawErrorCheck(lean, kTexture1Check);
 }
 
 void ShaderState::applyTexture3Data(Shape3D* shape, int pass) {
     Texture2DState* texture = textureIn(shape, STATE_TEXTURE3, pass);
     if (texture == nullptr) return;
-    bindToUnit(locations.sampler3Loc, 3, texture);
+    GlStateShadow* lean = leanOf(shape);
+    bindToUnit(locations.sampler3Loc, 3, texture, lean);
     glUniform2f(locations.plastoOffsetLoc, texture->getSheenOffsetx(), texture->getSheenOffsety());
-    glErrorCheck(kTexture1Check);
+    drawErrorCheck(lean, kTexture1Check);
 }
 
 // ---------------------------------------------------------------- material and lights
@@ -220,7 +239,7 @@ void ShaderState::applyMaterialData(Shape3D* shape, int pass) {
         if (locations.specularColorLoc != -1) glUniform3fv(locations.specularColorLoc, 1, specular);
         if (locations.shininessLoc != -1) glUniform1f(locations.shininessLoc, shininess);
     }
-    glErrorCheck("ShaderState::applyMaterialData");
+    drawErrorCheck(leanOf(shape), "ShaderState::applyMaterialData");
 }
 
 void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
@@ -283,7 +302,7 @@ void ShaderState::applyLightData(Shape3D* shape, Camera* camera, int pass) {
             if (defs.visible != -1) glUniform1i(defs.visible, light->isVisible() ? 1 : 0);
         }
     }
-    glErrorCheck("ShaderState::applyLightData");
+    drawErrorCheck(leanOf(shape), "ShaderState::applyLightData");
 }
 
 // ---------------------------------------------------------------- matrices

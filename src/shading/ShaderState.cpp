@@ -130,6 +130,10 @@ void ShaderState::forgetContext() {
 
 void ShaderState::preDraw() {
     if (program == 0) return;
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        lean->useProgram(program);
+        return;
+    }
     glUseProgram(program);
     glErrorCheck("ShaderState::preDraw()");
 }

@@ -185,6 +185,7 @@ void Es2FboRenderTarget::postDraw() {
         mNotLiveLogged = true;
         return;
     }
+    leaveLeanFrame("Es2FboRenderTarget::postDraw()");
     mBuffer->postDraw();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

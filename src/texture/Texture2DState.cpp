@@ -23,15 +23,23 @@ void Texture2DState::setLive(bool live, RenderManager* renderManager) {
 }
 
 void Texture2DState::postDraw() {
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (GlStateShadow* lean = GlStateShadow::active()) {
+        lean->bindTexture2D(0);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
-void Texture2DState::bindTexture() {
+void Texture2DState::bindTexture(GlStateShadow* lean) {
     const GLuint name = mTextureImage != nullptr ? mTextureImage->getTextureId() : 0;
     if (name == 0) {
         // Texture 0 has no image in ES 2.0, so the sampler reads (0, 0, 0, 1): the shape draws
         // with a black texture rather than with whatever the unit held from an earlier draw.
-        glBindTexture(GL_TEXTURE_2D, 0);
+        if (lean != nullptr) {
+            lean->bindTexture2D(0);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         if (!mMissingImageLogged) {
             loge_impl("Texture2DState",
                       "bindTexture() without a live texture image, "
@@ -53,12 +61,18 @@ void Texture2DState::bindTexture() {
     } else {
         mMissingImageLogged = false;
     }
-    glBindTexture(GL_TEXTURE_2D, name);
+    if (lean != nullptr) {
+        lean->bindTexture2D(name);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    // The parameters are the texture's, not the unit's, and another state may share the image
+    // with other ones: they are sent with every bind, lean or not.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mMinFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mMagFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mWrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mWrapT);
-    glErrorCheck("Texture2DState glBindTexture");
+    drawErrorCheck(lean, "Texture2DState glBindTexture");
 }
 
 void Texture2DState::setWrap(int s, int t) {

@@ -15,6 +15,7 @@
 
 #include "bridge/Holders.h"
 #include "math/Transform3D.h"
+#include "render/GlStateShadow.h"
 #include "render/State.h"
 
 class TextureImage;
@@ -35,7 +36,10 @@ public:
     // texture 0, which samples as opaque black, and logs that once until an image is set or a
     // bind finds one again. An image made live again after a context loss and not yet given its
     // data is bound and samples black; that is logged once until it has its data again.
-    void bindTexture();
+    // With lean's shadow the bind is skipped when the unit already holds the name, and the
+    // error check is left to the end of the lean span.
+    void bindTexture() { bindTexture(nullptr); }
+    void bindTexture(GlStateShadow* lean);
 
     // Sampling parameters, GL enum values (GL_REPEAT, GL_NEAREST, ...).
     void setWrap(int s, int t);

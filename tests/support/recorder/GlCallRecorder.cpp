@@ -51,6 +51,10 @@ GlCallRecording::~GlCallRecording() {
     sOpen = nullptr;
 }
 
+GlCallRecording* GlCallRecording::open() {
+    return sOpen;
+}
+
 std::vector<GlCall> GlCallRecording::named(const std::string& name) const {
     return callsWhere(mCalls, [&](const GlCall& c) { return c.name == name; });
 }

@@ -57,6 +57,8 @@ public:
     std::function<void()> beforeDrawElements;
 
     void add(GlCall call) { mCalls.push_back(std::move(call)); }
+    // The recording open now, or null.
+    static GlCallRecording* open();
 
 private:
     std::vector<GlCall> mCalls;

@@ -35,6 +35,8 @@ const char* const kAddedNatives[] = {
     "Java_com_veltrano_lumenx_utils_podloader_PodLoader_getSceneBoundImpl",
     "Java_com_veltrano_lumenx_renderer_nativees2_Es2Shape3D_hasBonesImpl",
     "Java_com_veltrano_lumenx_utils_podloader_PodShape_isSkinnedImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_setLeanDrawingImpl",
+    "Java_com_veltrano_lumenx_renderer_nativees2_Es2RenderManager_invalidateGlStateImpl",
 };
 
 constexpr size_t kInterfaceNatives = 213;

@@ -3,9 +3,9 @@
 // recorded, after one warm-up frame each, for every way the benchmark fills the bin, and the
 // traces are compared call by call, arguments included.
 //
-// The shared recorder notes draws, attribute and matrix calls; this suite adds the program,
-// buffer-binding and error-read calls, which the hand loop must issue exactly as the library.
-#include <dlfcn.h>
+// The shared recorder notes draws, attribute and matrix calls; the binding recorder adds the
+// program, buffer-binding and error-read calls, which the hand loop must issue exactly as the
+// library.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,48 +22,6 @@
 
 namespace {
 
-testsupport::GlCallRecording* sRecording = nullptr;
-
-template <class Fn>
-Fn driverFunction(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-
-void noteExtra(const char* name, GLenum type, GLint value) {
-    if (sRecording == nullptr) return;
-    testsupport::GlCall call;
-    call.name = name;
-    call.type = type;
-    call.value = value;
-    sRecording->add(call);
-}
-
-}  // namespace
-
-extern "C" {
-
-GL_APICALL void GL_APIENTRY glUseProgram(GLuint program) {
-    static const auto real = driverFunction<void (*)(GLuint)>("glUseProgram");
-    noteExtra("glUseProgram", 0, static_cast<GLint>(program));
-    real(program);
-}
-
-GL_APICALL void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
-    static const auto real = driverFunction<void (*)(GLenum, GLuint)>("glBindBuffer");
-    noteExtra("glBindBuffer", target, static_cast<GLint>(buffer));
-    real(target, buffer);
-}
-
-GL_APICALL GLenum GL_APIENTRY glGetError() {
-    static const auto real = driverFunction<GLenum (*)()>("glGetError");
-    noteExtra("glGetError", 0, 0);
-    return real();
-}
-
-}  // extern "C"
-
-namespace {
-
 std::string describe(const testsupport::GlCall& c) {
     return c.name + " mode=" + std::to_string(c.mode) + " count=" + std::to_string(c.count) +
            " type=" + std::to_string(c.type) + " offset=" + std::to_string(c.offset) +
@@ -75,9 +33,7 @@ std::string describe(const testsupport::GlCall& c) {
 template <class Frame>
 std::vector<std::string> trace(Frame frame) {
     testsupport::GlCallRecording recording;
-    sRecording = &recording;
     frame();
-    sRecording = nullptr;
     std::vector<std::string> lines;
     for (const testsupport::GlCall& c : recording.calls()) lines.push_back(describe(c));
     return lines;
