@@ -50,7 +50,8 @@ const GLushort kCubeIndices[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 
 
 }  // namespace
 
-BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, unsigned seed)
+BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, unsigned seed,
+                   Layout layout)
     : mRenderManager(std::make_unique<RenderManager>(env, nullptr, 0, 0, 0)) {
     mRenderManager->init();
     mCamera.setFrustum(1.0f, 100.0f, 1.5707964f);
@@ -71,7 +72,7 @@ BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, uns
     }
 
     cubeVertices(mVertices);
-    for (int k = 0; k < kMeshes; ++k) {
+    auto makeCube = [this] {
         auto mesh = std::make_unique<InterleavedGeometryBuffers>();
         // The strip arrays are malloc'ed: the geometry takes them over and frees them.
         void** strips = static_cast<void**>(std::malloc(sizeof(void*)));
@@ -82,14 +83,31 @@ BinScene::BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, uns
                                           GL_UNSIGNED_SHORT);
         mesh->setLive(true);
         mMeshes.push_back(std::move(mesh));
+        return mMeshes.back().get();
+    };
+    if (layout == FLAT) {
+        for (int k = 0; k < kMeshes; ++k) makeCube();
     }
 
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> across(-3.0f, 3.0f);
     std::uniform_real_distribution<float> depth(-20.0f, -10.0f);
+    std::uniform_int_distribution<int> blockSize(16, 512);
+    auto allocateOthers = [&] {
+        mOtherNodes.push_back(std::make_unique<Node>());
+        mOtherBlocks.push_back(std::make_unique<unsigned char[]>(blockSize(random)));
+    };
     for (int i = 0; i < shapeCount; ++i) {
+        InterleavedGeometryBuffers* mesh = nullptr;
+        if (layout == INTERLEAVED) {
+            allocateOthers();
+            mesh = makeCube();
+            allocateOthers();
+        } else {
+            mesh = mMeshes[random() % kMeshes].get();
+        }
         auto shape = std::make_unique<Shape3D>();
-        shape->setGeometryBuffer(mMeshes[random() % kMeshes].get());
+        shape->setGeometryBuffer(mesh);
         shape->setState(mShaders[random() % kPrograms].get(), STATE_SHADER, 0);
         Transform3D local = Transform3D::neutral();
         local.translation[0] = across(random);

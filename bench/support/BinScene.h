@@ -29,7 +29,14 @@ public:
     static constexpr int kPrograms = 8;
     static constexpr int kMeshes = 8;
 
-    BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, unsigned seed = 7);
+    // FLAT: the eight meshes first, then the shapes one after the other, so that consecutive
+    // shapes lie side by side in memory. INTERLEAVED: as an app builds a scene over time, each
+    // shape has a mesh of its own, and every mesh and shape (with its state array) is allocated
+    // between other objects of the app (a node and a block of a random size before each).
+    enum Layout { FLAT = 0, INTERLEAVED = 1 };
+
+    BinScene(JNIEnv* env, int shapeCount, const std::string& cacheDir, unsigned seed = 7,
+             Layout layout = FLAT);
     ~BinScene();
     BinScene(const BinScene&) = delete;
     BinScene& operator=(const BinScene&) = delete;
@@ -68,6 +75,9 @@ private:
     std::vector<float> mVertices;
     std::vector<std::unique_ptr<InterleavedGeometryBuffers>> mMeshes;
     std::vector<std::unique_ptr<Shape3D>> mShapes;
+    // The app's other objects of the interleaved layout.
+    std::vector<std::unique_ptr<Node>> mOtherNodes;
+    std::vector<std::unique_ptr<unsigned char[]>> mOtherBlocks;
     std::vector<Shape3D*> mSorted;
     std::vector<Shape3D*> mShuffled;
     std::vector<HandDraw> mHandDraws;

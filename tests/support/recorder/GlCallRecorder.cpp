@@ -91,10 +91,14 @@ std::vector<std::string> GlCallRecording::attributeSwitches() const {
 using testsupport::driver;
 using testsupport::GlCall;
 
+// With no recording open each entry point only forwards: a benchmark that links the recorder to
+// count one frame's calls times the others without the notes' strings and queries.
+
 extern "C" {
 
 GL_APICALL void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     static const auto real = driver<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    if (testsupport::sOpen == nullptr) return real(mode, first, count);
     GlCall call = testsupport::newCall("glDrawArrays");
     call.mode = mode;
     call.first = first;
@@ -107,6 +111,7 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
                                            const void* indices) {
     static const auto real =
         driver<void (*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    if (testsupport::sOpen == nullptr) return real(mode, count, type, indices);
     GlCall call = testsupport::newCall("glDrawElements");
     call.mode = mode;
     call.count = count;
@@ -122,6 +127,7 @@ GL_APICALL void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum ty
 
 GL_APICALL void GL_APIENTRY glEnableVertexAttribArray(GLuint index) {
     static const auto real = driver<void (*)(GLuint)>("glEnableVertexAttribArray");
+    if (testsupport::sOpen == nullptr) return real(index);
     GlCall call = testsupport::newCall("glEnableVertexAttribArray");
     call.index = index;
     testsupport::note(call);
@@ -130,6 +136,7 @@ GL_APICALL void GL_APIENTRY glEnableVertexAttribArray(GLuint index) {
 
 GL_APICALL void GL_APIENTRY glDisableVertexAttribArray(GLuint index) {
     static const auto real = driver<void (*)(GLuint)>("glDisableVertexAttribArray");
+    if (testsupport::sOpen == nullptr) return real(index);
     GlCall call = testsupport::newCall("glDisableVertexAttribArray");
     call.index = index;
     testsupport::note(call);
@@ -142,6 +149,7 @@ GL_APICALL void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLen
     static const auto real =
         driver<void (*)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)>(
             "glVertexAttribPointer");
+    if (testsupport::sOpen == nullptr) return real(index, size, type, normalized, stride, pointer);
     GlCall call = testsupport::newCall("glVertexAttribPointer");
     call.index = index;
     call.size = size;
@@ -155,6 +163,7 @@ GL_APICALL void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLen
 
 GL_APICALL void GL_APIENTRY glUniform1i(GLint location, GLint v0) {
     static const auto real = driver<void (*)(GLint, GLint)>("glUniform1i");
+    if (testsupport::sOpen == nullptr) return real(location, v0);
     GlCall call = testsupport::newCall("glUniform1i");
     call.location = location;
     call.value = v0;
@@ -166,6 +175,7 @@ GL_APICALL void GL_APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GL
                                                const GLfloat* value) {
     static const auto real =
         driver<void (*)(GLint, GLsizei, GLboolean, const GLfloat*)>("glUniformMatrix4fv");
+    if (testsupport::sOpen == nullptr) return real(location, count, transpose, value);
     GlCall call = testsupport::newCall("glUniformMatrix4fv");
     call.location = location;
     call.count = count;
@@ -177,6 +187,7 @@ GL_APICALL void GL_APIENTRY glUniformMatrix3fv(GLint location, GLsizei count, GL
                                                const GLfloat* value) {
     static const auto real =
         driver<void (*)(GLint, GLsizei, GLboolean, const GLfloat*)>("glUniformMatrix3fv");
+    if (testsupport::sOpen == nullptr) return real(location, count, transpose, value);
     GlCall call = testsupport::newCall("glUniformMatrix3fv");
     call.location = location;
     call.count = count;
