@@ -10,10 +10,23 @@ cd "$(dirname "$0")/.."
 
 run_smoke() {
   local dir=$1
+  local smoke
+  smoke=$(mktemp -d)
   "$dir/bench/bench_transform_update" --benchmark_filter='nodes:1000/|Bytes' \
-    --benchmark_min_time=0.01 > /dev/null
+    --benchmark_min_time=0.01 --benchmark_out="$smoke/tree.json" > /dev/null 2> "$smoke/err" \
+    || { cat "$smoke/err"; exit 1; }
   "$dir/bench/bench_render_bin" --benchmark_filter='shapes:100/' --benchmark_min_time=0.01 \
-    > /dev/null
+    --benchmark_out="$smoke/bin.json" > /dev/null 2> "$smoke/err" || { cat "$smoke/err"; exit 1; }
+  # No time is checked here, but the heap allocations of a frame are counted, not timed: any
+  # is a fault, whatever the machine.
+  python3 - "$smoke"/tree.json "$smoke"/bin.json << 'PY'
+import json, sys
+bad = [b["name"] for f in sys.argv[1:] for b in json.load(open(f))["benchmarks"]
+       if b.get("allocs_per_frame", 0) != 0]
+if bad:
+    sys.exit("bench smoke run: heap allocations in the frames of " + ", ".join(bad))
+PY
+  rm -rf "$smoke"
   "$dir/bench/bench_pod_read" --benchmark_min_time=0.01 > /dev/null
   "$dir/bench/bench_context_loss" --benchmark_min_time=0.01 > /dev/null 2>&1
   "$dir/bench/bench_program_cache" --benchmark_min_time=0.01 > /dev/null 2>&1
@@ -90,13 +103,29 @@ for name, reps in tree.items():
 kinds = {"0": ("sorted insertion", "≤ 1.10×", 1.10), "1": ("random insertion", "≤ 1.00×", 1.0),
          "2": ("refilled every frame", "≤ 1.00×", 1.0)}
 binr = runs("render_bin")
+lean_calls = []
 for name, reps in binr.items():
-    a = dict(p.split(":") for p in name.split("/")[1:3])
+    a = dict(p.split(":") for p in name.split("/")[1:5])
     label, goal, limit = kinds[a["insertion"]]
+    lean, interleaved = a.get("lean") == "1", a.get("interleaved") == "1"
+    # Lean frames against the hand loop of the default calls; the interleaved layout against
+    # the same calls from one flat array.
+    if lean:
+        label += ", lean"
+        goal, limit = "≤ 0.90×", 0.90
+        lean_calls += [r["lib_calls_per_draw"] for r in reps if "lib_calls_per_draw" in r]
+    if interleaved:
+        label += ", interleaved"
+        if lean:
+            goal, limit = "—", None
+        else:
+            goal, limit = "≤ 1.10×", 1.10
     # The goals are set for 10,000 shapes; the smaller bins show how the cost scales.
     if a["shapes"] != "10000":
         goal, limit = "—", None
     row(f"bin frame, {int(a['shapes']):,} shapes, {label}", [r["ratio"] for r in reps], goal, limit)
+if lean_calls:
+    row("bin, lean: GL calls per draw (max)", [max(lean_calls)], "≤ 6", 6, "")
 allocs = [r["allocs_per_frame"] for reps in binr.values() for r in reps]
 row("bin: heap allocations per frame (max)", [max(allocs)], "0", 0, "")
 

@@ -91,22 +91,37 @@ void Hold::detach() {
 }
 
 // The entries of one holder that lists members by plain pointer: one hold per entry, made where
-// the member is added (one allocation, at set-up) and freed where it is removed, linked into a
-// list of the member's that holds only Listings entries. A member's death takes each of its
-// entries out through lost(holder, member), once per entry; the holder's own chain lets it drop
-// them all when it is cleared or dies. A frame does nothing with them.
+// the member is added and given back where it is removed, linked into a list of the member's
+// that holds only Listings entries. A member's death takes each of its entries out through
+// lost(holder, member), once per entry; the holder's own chain lets it drop them all when it is
+// cleared or dies. Entries given back are kept for the next adds, so a holder refilled every
+// frame (a bin cleared and filled again) allocates only while it grows past its largest fill.
 class Listings {
 public:
     // One entry of member is to leave the holder's list: the member is being destroyed.
     using Lost = void (*)(void* holder, void* member);
 
     Listings(void* holder, Lost lost) : mHolder(holder), mLost(lost) {}
-    ~Listings() { clear(); }
+    ~Listings() {
+        clear();
+        while (mSpare != nullptr) {
+            Entry* entry = mSpare;
+            mSpare = entry->next;
+            delete entry;
+        }
+    }
     Listings(const Listings&) = delete;
     Listings& operator=(const Listings&) = delete;
 
     void add(void* member, Holders& memberEntries) {
-        Entry* entry = new Entry(this, member);
+        Entry* entry = mSpare;
+        if (entry != nullptr) {
+            mSpare = entry->next;
+            entry->member = member;
+            entry->previous = nullptr;
+        } else {
+            entry = new Entry(this, member);
+        }
         entry->hold.attach(&memberEntries);
         entry->next = mFirst;
         if (mFirst != nullptr) mFirst->previous = entry;
@@ -118,7 +133,7 @@ public:
             Entry* entry = static_cast<Entry*>(hold->owner());
             if (entry->listings != this) continue;
             unlink(entry);
-            delete entry;
+            giveBack(entry);
             return;
         }
     }
@@ -126,7 +141,7 @@ public:
         while (mFirst != nullptr) {
             Entry* entry = mFirst;
             unlink(entry);
-            delete entry;
+            giveBack(entry);
         }
     }
 
@@ -156,8 +171,16 @@ private:
         if (entry->next != nullptr) entry->next->previous = entry->previous;
         if (mFirst == entry) mFirst = entry->next;
     }
+    // Out of the member's list, onto the spares (linked through next alone).
+    void giveBack(Entry* entry) {
+        entry->hold.detach();
+        entry->member = nullptr;
+        entry->next = mSpare;
+        mSpare = entry;
+    }
 
     void* mHolder;
     Lost mLost;
     Entry* mFirst = nullptr;
+    Entry* mSpare = nullptr;
 };
