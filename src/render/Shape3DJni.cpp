@@ -23,6 +23,26 @@ Camera* cameraOf(jlong handle) {
     return fromHandle<Camera>(handle);
 }
 
+// The triangle queries. The result arrays are read first so that a miss, which writes nothing,
+// hands them back as they came.
+template <typename Query>
+jboolean triangleQuery(JNIEnv* env, jfloatArray origin, jfloatArray direction, jfloatArray uvtOut,
+                       jfloatArray pointOut, Query query) {
+    vector4 rayOrigin;
+    vector3 rayDirection;
+    float uvt[3];
+    float point[3];
+    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
+        !readFloats(env, direction, 3, &rayDirection.x) || !readFloats(env, uvtOut, 3, uvt) ||
+        !readFloats(env, pointOut, 3, point)) {
+        return JNI_FALSE;
+    }
+    const bool hit = query(rayOrigin, rayDirection, uvt, point);
+    writeFloats(env, uvtOut, 3, uvt);
+    writeFloats(env, pointOut, 3, point);
+    return hit;
+}
+
 }  // namespace
 
 extern "C" {
@@ -116,27 +136,15 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestImpl)(JNIEnv* env, jobject, jlong ha
     return shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection);
 }
 
-// The result arrays are read first so that a miss, which writes nothing, hands them back as
-// they came.
 JNIEXPORT jboolean JNICALL SHAPE_JNI(hitTestTriangleImpl)(JNIEnv* env, jobject, jlong handle,
                                                           jlong camera, jfloatArray origin,
                                                           jfloatArray direction,
                                                           jfloatArray result1,
                                                           jfloatArray result2) {
-    vector4 rayOrigin;
-    vector3 rayDirection;
-    float uvt[3];
-    float point[3];
-    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
-        !readFloats(env, direction, 3, &rayDirection.x) || !readFloats(env, result1, 3, uvt) ||
-        !readFloats(env, result2, 3, point)) {
-        return JNI_FALSE;
-    }
-    const bool hit =
-        shapeOf(handle)->hitTest(cameraOf(camera), rayOrigin, rayDirection, uvt, point);
-    writeFloats(env, result1, 3, uvt);
-    writeFloats(env, result2, 3, point);
-    return hit;
+    return triangleQuery(env, origin, direction, result1, result2,
+                         [&](const vector4& o, const vector3& d, float* uvt, float* point) {
+                             return shapeOf(handle)->hitTest(cameraOf(camera), o, d, uvt, point);
+                         });
 }
 
 JNIEXPORT jboolean JNICALL SHAPE_JNI(getWorldBoundImpl)(JNIEnv* env, jobject, jlong handle,
@@ -154,25 +162,16 @@ JNIEXPORT jboolean JNICALL SHAPE_JNI(getWorldBoundImpl)(JNIEnv* env, jobject, jl
     return JNI_TRUE;
 }
 
-// As hitTestTriangleImpl: a miss hands the result arrays back as they came.
+// The nearest triangle hit in front of the eye: the same arrays as hitTestTriangleImpl.
 JNIEXPORT jboolean JNICALL SHAPE_JNI(pickNearestImpl)(JNIEnv* env, jobject, jlong handle,
                                                       jlong camera, jfloatArray origin,
                                                       jfloatArray direction, jfloatArray uvt,
                                                       jfloatArray point) {
-    vector4 rayOrigin;
-    vector3 rayDirection;
-    float hitUvt[3];
-    float hitPoint[3];
-    if (!readFloats(env, origin, 4, &rayOrigin.x) ||
-        !readFloats(env, direction, 3, &rayDirection.x) || !readFloats(env, uvt, 3, hitUvt) ||
-        !readFloats(env, point, 3, hitPoint)) {
-        return JNI_FALSE;
-    }
-    const bool hit =
-        shapeOf(handle)->pickNearest(cameraOf(camera), rayOrigin, rayDirection, hitUvt, hitPoint);
-    writeFloats(env, uvt, 3, hitUvt);
-    writeFloats(env, point, 3, hitPoint);
-    return hit;
+    return triangleQuery(env, origin, direction, uvt, point,
+                         [&](const vector4& o, const vector3& d, float* hitUvt, float* hitPoint) {
+                             return shapeOf(handle)->pickNearest(cameraOf(camera), o, d, hitUvt,
+                                                                 hitPoint);
+                         });
 }
 
 JNIEXPORT jboolean JNICALL SHAPE_JNI(projectImpl)(JNIEnv* env, jobject, jlong handle, jlong camera,

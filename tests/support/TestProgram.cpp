@@ -3,6 +3,23 @@
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+const char* const kTintedTextureVertex =
+    "attribute vec3 a_Position;\n"
+    "attribute vec2 a_TexCoords;\n"
+    "uniform mat4 u_MVPMatrix;\n"
+    "varying vec2 v_TexCoord;\n"
+    "void main() {\n"
+    "  v_TexCoord = a_TexCoords;\n"
+    "  gl_Position = u_MVPMatrix * vec4(a_Position, 1.0);\n"
+    "}\n";
+const char* const kTintedTextureFragment =
+    "precision mediump float;\n"
+    "uniform sampler2D u_TextureSampler0;\n"
+    "uniform vec4 u_Tint;\n"
+    "varying vec2 v_TexCoord;\n"
+    "void main() { gl_FragColor = texture2D(u_TextureSampler0, v_TexCoord) * u_Tint; }\n";
+
 namespace {
 
 GLuint compile(GLenum kind, const char* source) {

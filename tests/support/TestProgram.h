@@ -9,4 +9,9 @@ namespace testsupport {
 // The linked program (the caller deletes it); its shaders are already flagged for deletion.
 GLuint linkProgram(const char* vertexSource, const char* fragmentSource);
 
+// A custom shader pair for scenes the tests build by hand: position through u_MVPMatrix, the
+// texel of unit 0 at a_TexCoords times the uniform u_Tint.
+extern const char* const kTintedTextureVertex;
+extern const char* const kTintedTextureFragment;
+
 }  // namespace testsupport

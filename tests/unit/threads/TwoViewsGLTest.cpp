@@ -46,6 +46,7 @@
 #include "support/GlThread.h"
 #include "support/LogCapture.h"
 #include "support/RenderManagerTest.h"
+#include "support/TestProgram.h"
 #include "texture/Es2FboRenderTarget.h"
 #include "texture/Es2FboTextureBuffer.h"
 #include "texture/Texture2DState.h"
@@ -60,21 +61,8 @@ using Pixel = std::array<uint8_t, 4>;
 
 constexpr int kSize = 16;
 
-const char* const kVertex =
-    "attribute vec3 a_Position;\n"
-    "attribute vec2 a_TexCoords;\n"
-    "uniform mat4 u_MVPMatrix;\n"
-    "varying vec2 v_TexCoord;\n"
-    "void main() {\n"
-    "  v_TexCoord = a_TexCoords;\n"
-    "  gl_Position = u_MVPMatrix * vec4(a_Position, 1.0);\n"
-    "}\n";
-const char* const kFragment =
-    "precision mediump float;\n"
-    "uniform sampler2D u_TextureSampler0;\n"
-    "uniform vec4 u_Tint;\n"
-    "varying vec2 v_TexCoord;\n"
-    "void main() { gl_FragColor = texture2D(u_TextureSampler0, v_TexCoord) * u_Tint; }\n";
+const char* const kVertex = testsupport::kTintedTextureVertex;
+const char* const kFragment = testsupport::kTintedTextureFragment;
 
 // Two triangles, 4 x 4 units, in the default 12-float layout (position, normal, colour, u, v):
 // two units in front of a 90-degree camera they fill the window.

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
+import com.veltrano.lumenx.testing.RealPodFiles;
 import java.awt.image.BufferedImage;
 import java.lang.reflect.Field;
 import java.nio.file.Files;
@@ -91,17 +92,8 @@ class LeanDrawingFramesTest {
 
     @Test
     void realFilesDrawTheSamePixelsLean() throws Exception {
-        Path root = BUILD.toAbsolutePath().getParent();
-        Path cache = BUILD.resolve("CMakeCache.txt");
-        if (Files.exists(cache)) {
-            for (String line : Files.readAllLines(cache)) {
-                if (line.startsWith("CMAKE_HOME_DIRECTORY:INTERNAL=")) {
-                    root = Paths.get(line.substring(line.indexOf('=') + 1));
-                }
-            }
-        }
-        Path folder = root.resolve("../shared/realdata/pod").normalize();
-        assumeTrue(Files.isDirectory(folder), "no real POD files at " + folder);
+        Path folder = RealPodFiles.folder();
+        assumeTrue(folder != null, "no real POD files beside the project");
         List<Path> files;
         try (Stream<Path> listing = Files.list(folder)) {
             files = listing.filter(f -> f.toString().toLowerCase().endsWith(".pod")).sorted()

@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.fail;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.veltrano.lumenx.examples.RenderDemoOverlay.Rect;
+import com.veltrano.lumenx.testing.RealPodFiles;
 import com.veltrano.lumenx.utils.podloader.PodLoader;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
@@ -361,18 +362,8 @@ class RenderDemoTest {
     // ---------------------------------------------------------------- real files
 
     private static Path realFolder() throws IOException {
-        // The project's root from the build folder's cache: the build folder may be anywhere.
-        Path root = BUILD.toAbsolutePath().getParent();
-        Path cache = BUILD.resolve("CMakeCache.txt");
-        if (Files.exists(cache)) {
-            for (String line : Files.readAllLines(cache)) {
-                if (line.startsWith("CMAKE_HOME_DIRECTORY:INTERNAL=")) {
-                    root = Paths.get(line.substring(line.indexOf('=') + 1));
-                }
-            }
-        }
-        Path folder = root.resolve("../shared/realdata/pod").normalize();
-        assumeTrue(Files.isDirectory(folder), "no real POD files at " + folder);
+        Path folder = RealPodFiles.folder();
+        assumeTrue(folder != null, "no real POD files beside the project");
         return folder;
     }
 

@@ -11,15 +11,25 @@ public final class RealPodFiles {
 
     /** The named file, or null where the folder (or the build folder's cache) is absent. */
     public static Path find(String name) throws IOException {
+        Path folder = folder();
+        if (folder == null) return null;
+        Path file = folder.resolve(name);
+        return Files.isRegularFile(file) ? file : null;
+    }
+
+    /**
+     * The folder, from the project's root that the build folder's cache names (the build folder
+     * may be anywhere), or null where it or the cache is absent.
+     */
+    public static Path folder() throws IOException {
         Path cache = Paths.get(System.getProperty("nr.build.dir", "."), "CMakeCache.txt");
         if (!Files.exists(cache)) return null;
         for (String line : Files.readAllLines(cache)) {
             if (line.startsWith("CMAKE_HOME_DIRECTORY:INTERNAL=")) {
-                Path file = Paths.get(line.substring(line.indexOf('=') + 1))
-                                    .resolve("../shared/realdata/pod")
-                                    .resolve(name)
-                                    .normalize();
-                return Files.isRegularFile(file) ? file : null;
+                Path folder = Paths.get(line.substring(line.indexOf('=') + 1))
+                                      .resolve("../shared/realdata/pod")
+                                      .normalize();
+                return Files.isDirectory(folder) ? folder : null;
             }
         }
         return null;
