@@ -583,6 +583,13 @@ void InterleavedGeometryBuffers::drawBones(Shape3D* shape, Camera* camera, int p
             // The count uniform is the influences per vertex; the palette size is the upload's.
             if (palettes) {
                 const GLsizei n = skin.batchBoneCounts[b];
+                if (n > shader->locations.boneMatrixArraySize && shape->firstBatchPastPalette()) {
+                    logw_impl(kBonesTag,
+                              "a bone batch of %d bones is drawn by a shader state whose palette "
+                              "holds %d: its vertices bound to the bones past that are misplaced",
+                              static_cast<int>(n),
+                              static_cast<int>(shader->locations.boneMatrixArraySize));
+                }
                 glUniform1i(shader->locations.boneCountLoc, skin.boneIndexSize);
                 glUniformMatrix4fv(shader->locations.boneMatrixArrayLoc, n, GL_FALSE,
                                    shape->getBoneTransform(b));

@@ -94,6 +94,12 @@ public:
         mDrawnWithoutBones = true;
         return true;
     }
+    // The same for a bone batch larger than the palette of the shader state drawing it.
+    bool firstBatchPastPalette() {
+        if (mBatchPastPaletteLogged) return false;
+        mBatchPastPaletteLogged = true;
+        return true;
+    }
 
     static bool isValidPass(int pass) { return pass >= 0 && pass < PASS_COUNT; }
     static bool isValidSlot(int slot) { return slot >= 0 && slot < STATE_COUNT; }
@@ -155,6 +161,7 @@ private:
     bool mNotLiveLogged = false;
     bool mLive = false;
     bool mDrawnWithoutBones = false;
+    bool mBatchPastPaletteLogged = false;
 
     matrix4x4 mInverseWorldMatrix;
     float** mBoneTransforms = nullptr;

@@ -179,7 +179,27 @@ GLuint ShaderState::createProgram(const char* vertexText, const char* fragmentTe
     } else {
         loge_impl(kTag, "Support for shader not implemented %d\n", shaderType);
     }
+    if (locations.boneMatrixArrayLoc != -1) {
+        locations.boneMatrixArraySize = uniformArraySize(result, locations.boneMatrixArrayLoc);
+    }
     return result;
+}
+
+// GL takes an upload longer than the array and drops the rest without an error, so the size is
+// asked once here for the draw to tell a batch that does not fit.
+GLint ShaderState::uniformArraySize(GLuint programName, GLint location) {
+    GLint uniforms = 0;
+    glGetProgramiv(programName, GL_ACTIVE_UNIFORMS, &uniforms);
+    // Longer names are cut, and a cut name finds no location: those uniforms are not ours.
+    char name[256];
+    for (GLint i = 0; i < uniforms; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(programName, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type,
+                           name);
+        if (glGetUniformLocation(programName, name) == location) return size;
+    }
+    return 0;
 }
 
 GLuint ShaderState::buildFromSource(const char* vertexText, const char* fragmentText,

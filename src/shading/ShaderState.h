@@ -83,6 +83,8 @@ struct ProgramLocations {
     GLint boneMatrixArrayITLoc = -1;
     LightShaderDefs lightDefs[kMaxLights];
     GLint worldInverseLoc = -1;  // PHONG_SKINNED only
+    // Matrices the program's palette uniform holds (its declared array size); 0 without one.
+    GLint boneMatrixArraySize = 0;
 
     // Every location back to -1, as before a build.
     void reset() { *this = ProgramLocations(); }
@@ -244,6 +246,8 @@ private:
     void buildForLive();
     void resetLocations();
     GLint* builtInLocation(BuiltInInput input);
+    // The declared array size of the active uniform at location (1 for a plain one, 0 if none).
+    static GLint uniformArraySize(GLuint programName, GLint location);
     void lookUpBuiltIn(GLuint programName, BuiltInInput input);
     // The cache step of a build (ProgramBinaryCache.cpp): a program from the file, or 0. Clears
     // announceSourceBuild when the source build that follows is the driver's normal case.

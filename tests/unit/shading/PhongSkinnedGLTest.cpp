@@ -67,6 +67,8 @@ TEST_F(PhongSkinnedGLTest, BuildsPhongLightingOnASkinningVertexText) {
         EXPECT_NE(expected, -1) << input.name << ": the text uses it, the driver keeps it";
         EXPECT_EQ(input.location, expected) << input.name;
     }
+    // The palette's size as the driver reports it: what the draw holds a bone batch against.
+    EXPECT_EQ(state.locations.boneMatrixArraySize, kSkinnedPaletteBones);
     EXPECT_TRUE(state.acceptsBones());
     EXPECT_TRUE(state.acceptsLighting());
     EXPECT_TRUE(state.acceptsTextureCoords());
@@ -93,6 +95,7 @@ TEST_F(PhongSkinnedGLTest, TheSecondBuildComesFromTheBinaryCache) {
     EXPECT_EQ(second.vertexShader, 0u);
     EXPECT_EQ(second.fragmentShader, 0u);
     EXPECT_NE(second.locations.boneMatrixArrayLoc, -1);
+    EXPECT_EQ(second.locations.boneMatrixArraySize, kSkinnedPaletteBones);
     second.setLive(false, nullptr);
 }
 

@@ -635,16 +635,26 @@ TEST_F(ProgramPalettes, AShaderOfEightBonesTakesTheFirstEightOfALargerBatch) {
     for (int k = 0; k < 12; ++k) palettes.distinct(0, k);
     palettes.install(shape);
     ShaderState& shader = skinShader(kSkinFlags, 8);
+    EXPECT_EQ(shader.locations.boneMatrixArraySize, 8);
     std::vector<ProgramBones> atDraw;
     GlCallRecording recording;
     recording.beforeDrawElements = [&] { atDraw.push_back(readBones(shader.getProgram(), 8)); };
+    LogCapture log;
     drawWith(&shader);
 
     ASSERT_EQ(atDraw.size(), 2u);
     for (int k = 0; k < 8; ++k) {
         expectEntry(atDraw[0].matrices[k], palettes.matrix(0, k), "bone " + std::to_string(k));
     }
-    // The fixture's TearDown checks that GL raised no error for the longer upload.
+    // The fixture's TearDown checks that GL raised no error for the longer upload. What the
+    // vertices bound to bones 8 and up read is undefined: said once for the shape, not again
+    // for its second batch nor its next draw.
+    drawWith(&shader);
+    EXPECT_EQ(log.lines(),
+              (std::vector<LogLine>{{LogCapture::kWarn, "BonesGeometryBuffers",
+                                     "a bone batch of 12 bones is drawn by a shader state whose "
+                                     "palette holds 8: its vertices bound to the bones past that "
+                                     "are misplaced"}}));
 }
 
 // ---------------------------------------------------------------- refusals
