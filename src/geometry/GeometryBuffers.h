@@ -19,7 +19,7 @@ public:
     // Virtual slots, in this order.
     virtual ~GeometryBuffers() {
         if (const int shapes = mHolders.dropAll()) {
-            loge_impl("Shape3D",
+            logw_impl("Shape3D",
                       "geometry destroyed while %d live shape(s) held it; they draw nothing until "
                       "they get another",
                       shapes);

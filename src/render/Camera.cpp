@@ -54,7 +54,7 @@ Camera::Camera()
 
 Camera::~Camera() {
     if (const int targets = mHolders.dropAll()) {
-        loge_impl("RenderTarget",
+        logw_impl("RenderTarget",
                   "live camera destroyed while %d render target(s) held it; they are not sized, "
                   "made live or drawn until a camera takes them",
                   targets);

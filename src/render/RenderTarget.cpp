@@ -19,7 +19,7 @@ RenderTarget::RenderTarget(int width, int height)
 
 RenderTarget::~RenderTarget() {
     if (const int cameras = mHolders.dropAll()) {
-        loge_impl(
+        logw_impl(
             "Camera",
             "render target destroyed while %d live camera(s) held it; they frame nothing until "
             "they get another",

@@ -198,7 +198,7 @@ bool Shape3D::draw(int pass, Camera* camera) {
     if (const char* reason = lostWithContext(states)) {
         // Once, not every frame: after a context loss the app may draw before everything is
         // live again, and a line per shape per frame would bury the one that matters.
-        if (!mNotLiveLogged) loge_impl("Shape3D::draw", "%s", reason);
+        if (!mNotLiveLogged) logw_impl("Shape3D::draw", "%s", reason);
         mNotLiveLogged = true;
         mCurrentCamera = nullptr;
         return false;

@@ -5,7 +5,7 @@
 
 State::~State() {
     if (const int shapes = mHolders.dropAll()) {
-        loge_impl(
+        logw_impl(
             "Shape3D",
             "state destroyed while %d live shape(s) held it; their slots are empty until they "
             "get another",

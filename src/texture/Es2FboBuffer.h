@@ -19,7 +19,7 @@ public:
     // Virtual slots, in this order.
     virtual ~Es2FboBuffer() {
         if (const int targets = mHolders.dropAll()) {
-            loge_impl("Es2FboRenderTarget",
+            logw_impl("Es2FboRenderTarget",
                       "buffer destroyed while %d live framebuffer target(s) held it; they "
                       "frame nothing until they get another",
                       targets);

@@ -52,7 +52,7 @@ void Texture2DState::bindTexture(GlStateShadow* lean) {
         // GL samples the incomplete texture as black without an error, so this line is the
         // only sign of it.
         if (!mMissingImageLogged) {
-            loge_impl("Texture2DState",
+            logw_impl("Texture2DState",
                       "bindTexture() on texture %u, whose image was lost with the GL context: "
                       "bind its bitmap or compressed data again",
                       name);

@@ -29,7 +29,7 @@ TextureImage::~TextureImage() {
     mContextLink.deleteNames(GlNameKind::Texture, &mTextureId, 1);
     mContextLink.leave();
     if (const int states = mHolders.dropAll()) {
-        loge_impl("Texture2DState",
+        logw_impl("Texture2DState",
                   "texture image destroyed while %d live texture state(s) held it; they bind "
                   "texture 0 until they get another",
                   states);

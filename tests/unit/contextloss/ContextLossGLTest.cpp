@@ -370,7 +370,7 @@ TEST_F(LostSceneGLTest, WhatWasLostIsNotDrawnAndSaysSoOnce) {
     frame();
     EXPECT_EQ(bin.getRenderedShapeCount(), 0);
     EXPECT_EQ(log.lines(),
-              (std::vector<LogLine>{{LogCapture::kError, "Shape3D::draw", geometryLost}}));
+              (std::vector<LogLine>{{LogCapture::kWarn, "Shape3D::draw", geometryLost}}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Said once per shape until it draws again, whatever part is still missing.
@@ -395,7 +395,7 @@ TEST_F(LostSceneGLTest, WhatWasLostIsNotDrawnAndSaysSoOnce) {
     camera.setLive(true, rm.get());
     frame();
     EXPECT_EQ(log.lines(),
-              (std::vector<LogLine>{{LogCapture::kError, "Shape3D::draw", geometryLost}}));
+              (std::vector<LogLine>{{LogCapture::kWarn, "Shape3D::draw", geometryLost}}));
 }
 
 TEST_F(LostSceneGLTest, ATargetFramedBeforeItIsLiveAgainSaysSoOnce) {
@@ -471,7 +471,7 @@ TEST_F(LostSceneGLTest, ATextureDrawnBeforeItsDataIsBoundAgainSaysSoOnce) {
     EXPECT_EQ(black, (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(
         log.lines(),
-        (std::vector<LogLine>{{LogCapture::kError, "Texture2DState",
+        (std::vector<LogLine>{{LogCapture::kWarn, "Texture2DState",
                                "bindTexture() on texture " + std::to_string(image.getTextureId()) +
                                    ", whose image was lost with the GL context: bind its bitmap or "
                                    "compressed data again"}}));

@@ -166,6 +166,7 @@ TEST_P(HeldState, LeavesEverySlotAndTheNextFramesAreThoseOfShapesThatNeverHadIt)
     EXPECT_EQ(renderManager->currentState(c.slot), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].tag, "Shape3D");
+    EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
 
     EXPECT_EQ(drawFrame(), without);
     EXPECT_EQ(drawFrame(), without);
@@ -236,6 +237,7 @@ TEST_P(HeldGeometry, TheShapeAnswersAsOneThatNeverHadGeometry) {
     EXPECT_EQ(shape.getGeometryBuffer(), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].tag, "Shape3D");
+    EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
 
     EXPECT_EQ(drawFrame(), kBackground);
     EXPECT_FALSE(shape.hitTest(&camera, origin, ahead, uvt, point));
@@ -295,6 +297,7 @@ TEST_P(HeldImage, TheTextureStateBindsTextureZeroAsWithoutAnImage) {
     EXPECT_EQ(state.getTextureImage(), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].tag, "Texture2DState");
+    EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
     state.bindTexture();
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
@@ -348,6 +351,7 @@ TEST_F(DestroyOrderGLTest, ACameraDestroyedLeavesBothKindsOfTargetWithoutOne) {
         EXPECT_EQ(t.target->getCamera(), nullptr);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.lines()[0].tag, "RenderTarget");
+        EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
         log.clear();
         t.target->setSize(32, 32);
         t.target->computeProjection();
@@ -398,6 +402,7 @@ TEST_F(DestroyOrderGLTest, ATargetDestroyedLeavesItsCameraWithoutOne) {
     EXPECT_EQ(held.getRenderTarget(), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].tag, "Camera");
+    EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
     log.clear();
     held.setWorldTransform(matrix4x4::Identity());
     held.setLive(true, renderManager.get());
@@ -436,6 +441,7 @@ TEST_P(HeldBuffer, TheFramebufferTargetFramesNothingAsWithoutABuffer) {
     EXPECT_EQ(fbo.getBuffer(), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].tag, "Es2FboRenderTarget");
+    EXPECT_EQ(log.lines()[0].priority, LogCapture::kWarn);
     log.clear();
     fbo.setSize(8, 8);
     eye.preDraw(nullptr);
