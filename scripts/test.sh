@@ -4,7 +4,9 @@
 #   1. the normal build (build/): GoogleTest suites, JUnit suite through the real JVM;
 #   2. an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/): GoogleTest suites,
 #      the tool tests and the JUnit suite (in java, with the sanitizer runtimes preloaded);
-#   3. the AAR and its Maven layout, built with the stand-in NDK (host code under the device
+#   3. a ThreadSanitizer build (build-tsan/): the GoogleTest suites, the two-thread ones among
+#      them; a race the checker sees fails its suite;
+#   4. the AAR and its Maven layout, built with the stand-in NDK (host code under the device
 #      ABIs' names), and their contents checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +50,13 @@ cmake --build build-asan -j "$jobs"
 # llvmpipe rasterizes on the calling thread here, which halves the run's CPU time; pixels do not
 # depend on the thread count.
 LP_NUM_THREADS=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|tools|jni'
+
+# Only the suites are built. Races inside the GL driver and the JVM are suppressed by library
+# (tests/tsan.supp); llvmpipe rasterizes on the calling thread, as above.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNR_TSAN=ON -DNR_BENCH=OFF \
+  -DNR_ASSERTS=ON -DNR_WERROR=$werror
+cmake --build build-tsan -j "$jobs" --target tsan_suites
+LP_NUM_THREADS=0 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L unit
 
 NR_STANDIN_NDK=1 scripts/package-aar.sh --out build-android-standin/out
 python3 tests/packaging/check_aar.py build-android-standin/out

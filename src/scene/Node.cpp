@@ -431,7 +431,17 @@ void Node::makePendingMarks(PerThread& thread) {
     constexpr unsigned kAhead = 16;
     thread.busy.store(true);
     // The entries are read after busy is seen, on every processor.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+    // The thread checker does not model fences, and needs none here: this one orders a store
+    // before later loads and publishes nothing, while what a destroy waits for is published by
+    // the release of busy below.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     const std::atomic<Node*>* marks = thread.marks;
     const unsigned count = thread.markCount.load(std::memory_order_relaxed);
     auto entry = [&](unsigned i) { return marks[i].load(std::memory_order_relaxed); };
