@@ -332,45 +332,61 @@ inline Node* Node::nextChild(Visit& visit) {
 
 void Node::walk(PerThread& thread, size_t base) {
     while (thread.visits.size() > base) {
-        if (thread.visits.top().phase == kForced) {
-            // The children of a recomputed node, one after the other until one has children
-            // of its own. No bit is read, so the marks of callbacks can wait, and none is
-            // cleared: a bit of a child that has no work any more only costs the next
-            // computation a look, and a child that a callback moved to a position already
-            // passed (a node before it died) keeps its bit for the next computation. A callback
-            // may also move the stack: the visit is found again by its place after every child.
-            const size_t at = thread.visits.size() - 1;
-            bool deeper = false;
-            for (;;) {
-                Visit& forced = thread.visits[at];
-                Node* node = forced.node;
-                if (node == nullptr || forced.next >= node->mChildren.size()) break;
-                if (visit(thread, node->mChildren[forced.next++], true, kNoSlot)) {
-                    deeper = true;
-                    break;
-                }
-            }
-            if (deeper) continue;
-        }
-        Visit& top = thread.visits.top();
-        Node* node = top.node;
-        if (node != nullptr && top.phase != kForced) {
-            if (Node* child = nextChild(top)) {
-                // The child's position is the one before next, and its slot that or the
-                // overflow slot.
-                const uint32_t at = top.next - 1;
-                visit(thread, child, false, at < kOverflowSlot ? at : kOverflowSlot);
-                continue;
-            }
+        // The children of one visit are taken in a loop of their own until one leaves a visit
+        // of its own: a leaf or a clean child costs no round through this loop. A callback
+        // may move the stack and destroy the node: the visit is found again by its place.
+        const size_t at = thread.visits.size() - 1;
+        if (thread.visits[at].node != nullptr &&
+            (thread.visits[at].phase == kForced ? forcedChildren(thread, at)
+                                                : namedChildren(thread, at))) {
+            continue;
         }
         // The node's subtree is done.
-        const Visit done = top;
+        const Visit done = thread.visits[at];
         thread.visits.pop();
-        if (node != nullptr) {
-            finish(thread, node, done.slot, done.childrenComputedDue);
+        if (done.node != nullptr) {
+            finish(thread, done.node, done.slot, done.childrenComputedDue);
         } else if (done.slot != kNoSlot) {
             makeMarks(thread);
         }
+    }
+}
+
+__attribute__((always_inline)) inline bool Node::forcedChildren(PerThread& thread, size_t at) {
+    // The children of a recomputed node, one after the other. No bit is read, so the marks of
+    // callbacks can wait, and none is cleared: a bit of a child that has no work any more only
+    // costs the next computation a look, and a child that a callback moved to a position
+    // already passed (a node before it died) keeps its bit for the next computation. The
+    // position is held here, not in the visit: the visit is read again only when a node died,
+    // since that alone can clear it.
+    Node* const node = thread.visits[at].node;
+    uint32_t next = thread.visits[at].next;
+    unsigned deaths = thread.deaths;
+    while (next < node->mChildren.size()) {
+        const bool deeper = visit(thread, node->mChildren[next++], true, kNoSlot);
+        if (deeper) {
+            thread.visits[at].next = next;
+            return true;
+        }
+        if (thread.deaths != deaths) {
+            deaths = thread.deaths;
+            if (thread.visits[at].node == nullptr) return false;
+        }
+    }
+    return false;
+}
+
+__attribute__((always_inline)) inline bool Node::namedChildren(PerThread& thread, size_t at) {
+    for (;;) {
+        Visit& named = thread.visits[at];
+        Node* child = nextChild(named);
+        if (child == nullptr) return false;
+        // The child's position is the one before next, and its slot that or the overflow slot.
+        const uint32_t position = named.next - 1;
+        if (visit(thread, child, false, position < kOverflowSlot ? position : kOverflowSlot)) {
+            return true;
+        }
+        if (thread.visits[at].node == nullptr) return false;
     }
 }
 
@@ -408,7 +424,13 @@ inline void Node::makeMarks(PerThread& thread) {
 void Node::markDirty() {
     mDirty = true;
     if (mMarkPending) return;
-    PerThread* thread = perThread();
+    // Under -fPIC each access to the thread's pointer is a call (__tls_get_addr): it is read
+    // once here, not again through perThread. A faster TLS model is no option: the library is
+    // loaded with dlopen (System.loadLibrary), where initial-exec takes static TLS space that
+    // the loader need not have left (bionic refuses such a library outright on older
+    // releases), and local-dynamic saves nothing for a single variable.
+    PerThread* thread = PerThread::sCurrent;
+    if (thread == nullptr) thread = perThread();
     if (thread == nullptr) {
         markAncestors();
         return;

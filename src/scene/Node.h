@@ -197,6 +197,10 @@ private:
     // Returns whether it left a visit.
     static bool visit(PerThread& thread, Node* node, bool force, unsigned slot);
     static void walk(PerThread& thread, size_t base);
+    // The children of the visit at position at of the stack, until one leaves a visit of its
+    // own (true) or none is left (false): every one (forcedChildren) or the ones with work.
+    static bool forcedChildren(PerThread& thread, size_t at);
+    static bool namedChildren(PerThread& thread, size_t at);
     static void finish(PerThread& thread, Node* node, unsigned slot, bool due);
     static void cannotGoDeeper(PerThread& thread, Node* node);
     // The next child that needs computing of a visit that is not forced, or null; the visit's
