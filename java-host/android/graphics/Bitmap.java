@@ -62,6 +62,33 @@ public final class Bitmap {
     }
 
     /**
+     * A bitmap of packed colours (0xAARRGGBB, row by row from the top left), as the platform
+     * makes it: stored premultiplied, each colour channel c as round(c * alpha / 255). The
+     * stand-in makes ARGB_8888 bitmaps alone.
+     *
+     * @throws IllegalArgumentException for a size below 1, fewer colours than pixels, or
+     *     another config
+     */
+    public static Bitmap createBitmap(int[] colors, int width, int height, Config config) {
+        if (config != Config.ARGB_8888) {
+            throw new IllegalArgumentException("the stand-in makes ARGB_8888 bitmaps from colours");
+        }
+        Bitmap bitmap = createBitmap(width, height, config);
+        if (colors.length < width * height) {
+            throw new IllegalArgumentException("fewer colours than pixels");
+        }
+        ByteBuffer pixels = bitmap.pixels();
+        for (int i = 0; i < width * height; i++) {
+            int alpha = colors[i] >>> 24;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                pixels.put((byte) ((((colors[i] >> shift) & 0xff) * alpha + 127) / 255));
+            }
+            pixels.put((byte) alpha);
+        }
+        return bitmap;
+    }
+
+    /**
      * Host only: a bitmap over memory someone else owns (shared image memory, for example),
      * with rows {@code rowBytes} apart. The buffer must be direct and hold height rows.
      */

@@ -10,7 +10,8 @@ import org.junit.jupiter.api.Test;
 
 /**
  * The managed side of the host bitmap stand-in: sizes per config, the raw pixel copies and
- * their buffer positions, the checks on memory wrapped as a bitmap, and recycling. The native
+ * their buffer positions, bitmaps of packed colours stored premultiplied, the checks on memory
+ * wrapped as a bitmap, and recycling. The native
  * side (info, locks) is covered by the native bitmap-layer tests.
  */
 class BitmapTest {
@@ -43,6 +44,23 @@ class BitmapTest {
         assertArrayEquals(new byte[] {0, 1, 2, 3, 4}, destination.array());
         assertThrows(RuntimeException.class,
                 () -> bitmap.copyPixelsFromBuffer(ByteBuffer.allocate(3)));
+    }
+
+    @Test
+    void packedColoursAreStoredAsPremultipliedRgbaBytes() {
+        // Opaque orange as it is; red 255, green 64 at alpha 128: 255 * 128 / 255 = 128 and
+        // 64 * 128 / 255 = 32.1, rounded to 32.
+        Bitmap bitmap = Bitmap.createBitmap(new int[] {0xffff8020, 0x80ff4000}, 2, 1,
+                Bitmap.Config.ARGB_8888);
+        assertEquals(2, bitmap.getWidth());
+        assertEquals(1, bitmap.getHeight());
+        ByteBuffer pixels = ByteBuffer.allocate(8);
+        bitmap.copyPixelsToBuffer(pixels);
+        assertArrayEquals(new byte[] {-1, -128, 32, -1, -128, 32, 0, -128}, pixels.array());
+        assertThrows(IllegalArgumentException.class,
+                () -> Bitmap.createBitmap(new int[3], 2, 2, Bitmap.Config.ARGB_8888));
+        assertThrows(IllegalArgumentException.class,
+                () -> Bitmap.createBitmap(new int[4], 2, 2, Bitmap.Config.RGB_565));
     }
 
     @Test

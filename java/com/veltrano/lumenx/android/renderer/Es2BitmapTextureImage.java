@@ -2,6 +2,7 @@ package com.veltrano.lumenx.android.renderer;
 
 import com.veltrano.lumenx.NativePeer;
 import android.graphics.Bitmap;
+import com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState;
 
 /**
  * A GL texture filled from a bitmap. Make it live on the GL thread before binding a bitmap,
@@ -14,6 +15,13 @@ import android.graphics.Bitmap;
  * that its image was lost, and it samples black.
  */
 public class Es2BitmapTextureImage extends NativePeer {
+    private static final int GL_RGB = 0x1907;
+    private static final int GL_RGBA = 0x1908;
+    private static final int GL_UNSIGNED_BYTE = 0x1401;
+    private static final int GL_UNSIGNED_SHORT_5_6_5 = 0x8363;
+    // The GL format and type of each config bindImage(Bitmap) takes.
+    private static final int[] FOR_ARGB_8888 = {GL_RGBA, GL_UNSIGNED_BYTE};
+    private static final int[] FOR_RGB_565 = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
     static {
         System.loadLibrary("native_renderer");
     }
@@ -43,6 +51,70 @@ public class Es2BitmapTextureImage extends NativePeer {
      */
     public void bindImage(Bitmap bitmap, int format, int type) {
         bindImageImpl(handle(), bitmap, format, type);
+    }
+
+    /**
+     * As {@link #bindImage(Bitmap, int, int)} with the GL format and type that match the
+     * bitmap's config: GL_RGBA with GL_UNSIGNED_BYTE for ARGB_8888 (bytes R, G, B, A), GL_RGB
+     * with GL_UNSIGNED_SHORT_5_6_5 for RGB_565. A null bitmap is refused as there (logged,
+     * nothing uploaded), and so is an RGB_565 bitmap of odd width and more than one row: GL
+     * reads its rows padded to 4 bytes (the unpack alignment) and finds it too small.
+     *
+     * @param bitmap the pixels, the bitmap's width x height at its config's layout
+     * @throws IllegalArgumentException for another config, with nothing uploaded
+     */
+    public void bindImage(Bitmap bitmap) {
+        long handle = handle();
+        int[] formatAndType = bitmap == null ? FOR_ARGB_8888 : formatAndType(bitmap);
+        bindImageImpl(handle, bitmap, formatAndType[0], formatAndType[1]);
+    }
+
+    private static int[] formatAndType(Bitmap bitmap) {
+        switch (bitmap.getConfig()) {
+            case ARGB_8888: return FOR_ARGB_8888;
+            case RGB_565: return FOR_RGB_565;
+            default:
+                throw new IllegalArgumentException(
+                        "no GL format and type for a bitmap of " + bitmap.getConfig());
+        }
+    }
+
+    /**
+     * A live image holding the bitmap's pixels, uploaded with {@link #bindImage(Bitmap)}, in
+     * the current GL context. The caller owns it: make it non-live, then destroy it.
+     *
+     * @param bitmap an ARGB_8888 or RGB_565 bitmap, as {@link #bindImage(Bitmap)} takes it
+     * @return the image, live in the current context
+     * @throws NullPointerException for a null bitmap, and IllegalArgumentException for a
+     *     config {@link #bindImage(Bitmap)} does not take, with no image made; the GLException
+     *     of an upload GL refuses, with the image released
+     */
+    public static Es2BitmapTextureImage fromBitmap(Bitmap bitmap) {
+        if (bitmap == null) throw new NullPointerException("bitmap is null");
+        int[] formatAndType = formatAndType(bitmap);
+        Es2BitmapTextureImage image = new Es2BitmapTextureImage();
+        image.setLive(true);
+        try {
+            image.bindImage(bitmap, formatAndType[0], formatAndType[1]);
+        } catch (RuntimeException e) {  // a GLException: no half-made image is left behind
+            image.setLive(false);
+            image.destroy();
+            throw e;
+        }
+        return image;
+    }
+
+    /**
+     * A new texture state sampling this image, with the state's defaults (GL_LINEAR filters,
+     * GL_CLAMP_TO_EDGE); not live. The caller owns it, and it does not own the image.
+     *
+     * @return the state, to make live and place in a shape's texture slot
+     */
+    public Es2Texture2DState newTextureState() {
+        long handle = handle();  // a destroyed image throws before a state is made
+        Es2Texture2DState state = new Es2Texture2DState();
+        state.setTexture(handle);
+        return state;
     }
 
     /**

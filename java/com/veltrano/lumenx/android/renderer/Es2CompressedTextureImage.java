@@ -1,6 +1,7 @@
 package com.veltrano.lumenx.android.renderer;
 
 import com.veltrano.lumenx.NativePeer;
+import com.veltrano.lumenx.renderer.nativees2.Es2Texture2DState;
 import java.nio.Buffer;
 
 /**
@@ -15,6 +16,9 @@ import java.nio.Buffer;
  * once that its image was lost, and it samples black.
  */
 public class Es2CompressedTextureImage extends NativePeer {
+    private static final int GL_LINEAR = 0x2601;
+    // The minifying filter that suits the levels of the last upload, for newTextureState.
+    private int mMinFilter = GL_LINEAR;
     static {
         System.loadLibrary("native_renderer");
     }
@@ -38,6 +42,7 @@ public class Es2CompressedTextureImage extends NativePeer {
      */
     public void bindImage(Buffer data, int imageSize, int width, int height, int internalFormat) {
         bindImageImpl(handle(), data, imageSize, width, height, internalFormat);
+        mMinFilter = GL_LINEAR;
     }
 
     /**
@@ -50,7 +55,50 @@ public class Es2CompressedTextureImage extends NativePeer {
      */
     public int[] bindKtx(Buffer data) {
         int[] info = new int[4];
-        return bindKtxImpl(handle(), data, info) ? info : null;
+        if (!bindKtxImpl(handle(), data, info)) return null;
+        mMinFilter = info[3];
+        return info;
+    }
+
+    /**
+     * A live image holding every mip level of a KTX 1.1 file (ETC1), uploaded with {@link
+     * #bindKtx} in the current GL context. The caller owns it: make it non-live, then destroy
+     * it.
+     *
+     * @param data the file's bytes, from the buffer's position to its limit
+     * @return null when the library refuses the file (logged with the reason); then, and when
+     *     GL refuses the upload (its GLException), no image is left behind
+     */
+    public static Es2CompressedTextureImage fromKtx(Buffer data) {
+        Es2CompressedTextureImage image = new Es2CompressedTextureImage();
+        image.setLive(true);
+        boolean taken = false;
+        try {
+            taken = image.bindKtx(data) != null;
+        } finally {
+            if (!taken) {
+                image.setLive(false);
+                image.destroy();
+            }
+        }
+        return taken ? image : null;
+    }
+
+    /**
+     * A new texture state sampling this image, with the minifying filter that suits the levels
+     * of the last upload: GL_LINEAR_MIPMAP_LINEAR after a KTX file with a full mip chain, else
+     * GL_LINEAR (a mipmap filter on a texture without its levels would sample black). Its other
+     * settings are the state's defaults; not live. The caller owns it, and it does not own the
+     * image.
+     *
+     * @return the state, to make live and place in a shape's texture slot
+     */
+    public Es2Texture2DState newTextureState() {
+        long handle = handle();  // a destroyed image throws before a state is made
+        Es2Texture2DState state = new Es2Texture2DState();
+        state.setTexture(handle);
+        state.setMinFilter(mMinFilter);
+        return state;
     }
 
     /** Frees the native image; make it non-live first. A second call does nothing. */

@@ -23,6 +23,34 @@ public class Es2Light extends Es2Node {
     }
 
     /**
+     * A new point light at a position, with its world transform computed, so that it lights
+     * from there before any parent's {@code computeTransform}; hung below a parent it follows
+     * the parent from the next computation. Its other settings are a new light's (node id 0,
+     * the slot the built-in shaders light with; specular exponent 16; no attenuation). The
+     * built-in shader types light from a light's position whatever its type.
+     *
+     * @param position 3 floats, x, y, z in the parent's space (world space while it has none)
+     * @param color 3 floats, the light's r, g, b, each 0..1
+     * @param ambientColor 3 floats, the r, g, b the built-in shaders add to every surface lit
+     *     with it, facing it or not, each 0..1
+     * @return the light, owned by the caller: remove it from every light state, then destroy
+     *     it
+     */
+    public static Es2Light pointAt(float[] position, float[] color, float[] ambientColor) {
+        // Copied first: a short array throws before a native light is made.
+        float[] at = {position[0], position[1], position[2]};
+        float[] rgb = {color[0], color[1], color[2]};
+        float[] ambient = {ambientColor[0], ambientColor[1], ambientColor[2]};
+        Es2Light light = new Es2Light();
+        light.setType(LIGHT_POINT);
+        light.setColor(rgb[0], rgb[1], rgb[2]);
+        light.setAmbientColor(ambient[0], ambient[1], ambient[2]);
+        light.setLocalTranslation(at[0], at[1], at[2]);
+        light.computeTransform();
+        return light;
+    }
+
+    /**
      * Frees the native light; remove it from every light state first. A second call does
      * nothing.
      */

@@ -11,6 +11,28 @@ public class Es2LightState extends Es2State {
         super(initNative());
     }
 
+    /**
+     * A list of the given lights in that order, as if each were added with {@link #addLight}.
+     *
+     * @param lights the lights; the state does not own them
+     * @throws NullPointerException for a null light, and IllegalStateException for a destroyed
+     *     one, before any native state is made
+     */
+    public Es2LightState(Es2Light... lights) {
+        this(handlesOf(lights));
+    }
+
+    private Es2LightState(long[] lightHandles) {
+        super(initNative());
+        for (long light : lightHandles) addOrRemoveLight(handle(), light, true);
+    }
+
+    private static long[] handlesOf(Es2Light[] lights) {
+        long[] handles = new long[lights.length];
+        for (int i = 0; i < lights.length; i++) handles[i] = handleOf(lights[i], "light");
+        return handles;
+    }
+
     /** Appends the light to the list. */
     public void addLight(Es2Light light) {
         addOrRemoveLight(handle(), handleOf(light, "light"), true);

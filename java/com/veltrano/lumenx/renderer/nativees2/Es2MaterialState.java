@@ -10,6 +10,19 @@ public class Es2MaterialState extends Es2State {
         super(initNative());
     }
 
+    /**
+     * An opaque material of one diffuse colour: alpha 1, the other colours black. The built-in
+     * types multiply the texture (or the vertex colour) by the diffuse colour, so white shows
+     * them as they are.
+     *
+     * @param r the diffuse red, 0..1; g and b likewise
+     */
+    public Es2MaterialState(float r, float g, float b) {
+        this();
+        setDiffuseColor(r, g, b);
+        setAlpha(1);
+    }
+
     /** Ambient colour, 0..1 per channel. */
     public void setAmbientColor(float r, float g, float b) {
         setAmbientColorImpl(handle(), r, g, b);
