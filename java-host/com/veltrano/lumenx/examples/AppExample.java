@@ -47,57 +47,41 @@ public final class AppExample implements AutoCloseable {
         float[] b = new float[4];  // the model's sphere at frame 0: centre x, y, z, radius
         model.getSceneBound(0, b);
         float r = b[3];
-        Es2CompressedTextureImage ktx = new Es2CompressedTextureImage();
-        ktx.setLive(true);
-        int[] ktxInfo = ktx.bindKtx(ByteBuffer.wrap(Files.readAllBytes(
-                Paths.get(podFile.toString().replaceFirst("\\.[^.]*$", ".ktx")))));
-        Es2Light light = new Es2Light();  // at the front camera
-        light.setType(Es2Light.LIGHT_POINT);
-        light.setColor(0.7f, 0.7f, 0.7f);
-        light.setAmbientColor(0.1f, 0.1f, 0.1f);
-        light.setLocalTranslation(b[0], b[1], b[2] + 3 * r);
-        light.computeTransform();
-        Es2LightState lights = live(new Es2LightState());
-        lights.addLight(light);
-        Es2Texture2DState skin = live(new Es2Texture2DState());
-        skin.setTexture(ktx.getNativeHandle());
-        skin.setMinFilter(ktxInfo[3]);  // the filter that suits the mip levels uploaded
+        Path ktxFile = Paths.get(podFile.toString().replaceFirst("\\.[^.]*$", ".ktx"));
+        Es2CompressedTextureImage ktx =
+                Es2CompressedTextureImage.fromKtx(ByteBuffer.wrap(Files.readAllBytes(ktxFile)));
+        Es2Texture2DState skin = live(ktx.newTextureState());  // the filter its mip levels suit
+        Es2LightState lights = live(new Es2LightState(Es2Light.pointAt(  // at the front camera
+                new float[] {b[0], b[1], b[2] + 3 * r}, new float[] {0.7f, 0.7f, 0.7f},
+                new float[] {0.1f, 0.1f, 0.1f})));
         Es2ShaderState skinned = shader(Es2ShaderState.PHONG_SKINNED);  // rigid meshes too
-        Es2MaterialState white = material(1, 1, 1);
+        Es2MaterialState white = live(new Es2MaterialState(1, 1, 1));
         for (int i = 0; i < model.getNumShapes(); i++) {
             Es2InterleavedGeometryBuffers mesh = new Es2InterleavedGeometryBuffers();
             mesh.setInterleavedBuffer(model.getMeshLoader(model.getShape(i).getMeshId()));
             add(model.getShape(i), mesh, skinned, skin, white, lights);
         }
-        // A quad with a solid orange texture (RGBA bytes) and a nine-patch panel, white
-        // vertices times the blue material, low left and low right in front of the model.
-        Bitmap orange = Bitmap.createBitmap(1, 1, Bitmap.Config.ARGB_8888);
-        orange.copyPixelsFromBuffer(ByteBuffer.wrap(new byte[] {-1, -128, 32, -1}));
-        Es2BitmapTextureImage image = new Es2BitmapTextureImage();
-        image.setLive(true);
-        image.bindImage(orange, 0x1908, 0x1401);  // GL_RGBA, GL_UNSIGNED_BYTE
-        Es2Texture2DState plain = live(new Es2Texture2DState());
-        plain.setTexture(image.getNativeHandle());
+        // A quad with a solid orange texture and a nine-patch panel, white vertices times the
+        // blue material, low left and low right in front of the model.
+        Bitmap orange = Bitmap.createBitmap(new int[] {0xffff8020}, 1, 1, Bitmap.Config.ARGB_8888);
+        Es2Texture2DState plain = live(Es2BitmapTextureImage.fromBitmap(orange).newTextureState());
         Es2InterleavedGeometryBuffers quadMesh = new Es2InterleavedGeometryBuffers();
         quadMesh.createQuad(0.5f * r, 0.5f * r, 0, 0, 1, 1, -1, -1, -1, -1);
         quad = add(new Es2Shape3D(), quadMesh, shader(Es2ShaderState.NOLITNOMAT), plain);
         panel = add(new Es2Shape3D(), new Es2NinePatchGeometryBuffers(0.1f * r, 0.1f * r,
                 0.6f * r, 0.4f * r, 0, 0, 1, 1), shader(Es2ShaderState.NINEPATCHNOTEXTURE),
-                material(0.2f, 0.4f, 0.9f));
+                live(new Es2MaterialState(0.2f, 0.4f, 0.9f)));
         quad.setLocalTranslation(b[0] - 0.6f * r, b[1] - 0.3f * r, b[2] + r);
         panel.setLocalTranslation(b[0] + 0.6f * r, b[1] - 0.3f * r, b[2] + r);
+        root.addChild(quad);
+        root.addChild(panel);
         for (int c = 0; c < 2; c++) {
-            Es2FboRenderTarget target = new Es2FboRenderTarget();
-            buffers[c].attachTo(target);
-            target.setSize(W, H);
-            target.setBackgroundColor(0.1f, 0.1f, 0.12f, 1);
-            target.setLive(true);
-            cameras[c].setRenderTarget(target);
+            cameras[c].setRenderTarget(buffers[c].newTarget(W, H, 0.1f, 0.1f, 0.12f, 1));
             cameras[c].setFrustum(r, 5 * r, 0.8f);  // radians, across the width
             cameras[c].setPickRegionSize(1, 1);  // without pick regions the bins draw nothing
             cameras[c].lookAt(new float[] {b[0] + 3 * r * c, b[1], b[2] + 3 * r * (1 - c)}, b,
                     new float[] {0, 1, 0});
-            cameras[c].computeTransform();
+            root.addChild(cameras[c]);  // its view follows from root.computeTransform
             cameras[c].setLive(true, manager);
         }
     }
@@ -122,25 +106,14 @@ public final class AppExample implements AutoCloseable {
         return live(new Es2ShaderState(type, out.resolve("shader-" + type + ".bin").toString()));
     }
 
-    private Es2MaterialState material(float r, float g, float b) {
-        Es2MaterialState material = live(new Es2MaterialState());
-        material.setDiffuseColor(r, g, b);
-        material.setAlpha(1);  // materials start transparent
-        return material;
-    }
-
     /** Both cameras' pictures of an animation frame, front first. */
     BufferedImage[] render(int frame) {
         model.setFrame(frame);
-        root.computeTransform();  // the model's nodes
-        quad.computeTransform();
-        panel.computeTransform();
+        root.computeTransform();  // the model's nodes, the quad, the panel and the cameras
         BufferedImage[] pictures = new BufferedImage[2];
         for (int c = 0; c < 2; c++) {
             cameras[c].drawFrame(bin);
-            Bitmap bitmap = Bitmap.createBitmap(W, H, Bitmap.Config.ARGB_8888);
-            buffers[c].readIntoBitmap(bitmap);
-            pictures[c] = FrameImage.of(bitmap, 1);
+            pictures[c] = FrameImage.of(buffers[c].readFrame(), 1);
         }
         return pictures;
     }

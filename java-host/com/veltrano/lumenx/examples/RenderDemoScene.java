@@ -80,7 +80,7 @@ final class RenderDemoScene {
     private final List<Es2Light> mOwnLights = new ArrayList<>();
     private final List<PodLight> mPodLights = new ArrayList<>();
     private final Es2BlendState mDefaultBlend = new Es2BlendState();
-    private final Es2MaterialState mDefaultMaterial = new Es2MaterialState();
+    private final Es2MaterialState mDefaultMaterial = new Es2MaterialState(1, 1, 1);
     private final Texture mWhite;
     private final Map<Integer, Texture> mTextures = new HashMap<>();
     private final List<String> mMissingTextures = new ArrayList<>();
@@ -173,8 +173,6 @@ final class RenderDemoScene {
 
         mPhong = shaderState(Es2ShaderState.PHONG, "phong");
         mWhite = new Texture(1, 1, new byte[] {-1, -1, -1, -1}, renderManager);
-        mDefaultMaterial.setDiffuseColor(1, 1, 1);
-        mDefaultMaterial.setAlpha(1);
         mDefaultMaterial.setLive(true, renderManager);
         mDefaultBlend.setBlendFunc(RenderDemoSupport.GL_SRC_ALPHA,
                 RenderDemoSupport.GL_ONE_MINUS_SRC_ALPHA, RenderDemoSupport.GL_ONE,

@@ -21,8 +21,6 @@ import javax.imageio.ImageIO;
  * frame's bitmap as an image, column-major matrix helpers, and the skinning shader.
  */
 final class RenderDemoSupport {
-    static final int GL_RGBA = 0x1908;
-    static final int GL_UNSIGNED_BYTE = 0x1401;
     static final int GL_REPEAT = 0x2901;
     static final int GL_CLAMP_TO_EDGE = 0x812F;
     static final int GL_LEQUAL = 0x0203;
@@ -105,7 +103,7 @@ final class RenderDemoSupport {
         void bringBack() {
             if (image != null) {
                 image.setLive(true);
-                image.bindImage(mBitmap, GL_RGBA, GL_UNSIGNED_BYTE);
+                image.bindImage(mBitmap);
             } else {
                 compressed.setLive(true);
                 compressed.bindKtx(ByteBuffer.wrap(mKtxFile));
