@@ -521,7 +521,7 @@ void Node::eraseChildAt(size_t at) {
     for (size_t moved = at; moved < exact; ++moved) {
         // A child that names another parent sets its bit there; this parent is pinned.
         if (mChildren[moved]->mParent == this)
-            mChildren[moved]->mSlot = static_cast<unsigned>(moved);
+            mChildren[moved]->mSlot = static_cast<unsigned>(moved) & kSlotMask;
     }
 }
 
@@ -597,7 +597,7 @@ void Node::removeListing(Node* parent) {
 void Node::setParent(Node* parent) {
     pinFormerParent(parent);
     pointAt(parent);
-    mSlot = parent != nullptr ? parent->slotOf(this) : kOverflowSlot;
+    mSlot = (parent != nullptr ? parent->slotOf(this) : kOverflowSlot) & kSlotMask;
     if (mSubtreePinned && parent != nullptr) parent->pinWithAncestors();
     if (needsVisit()) markAncestors();
 }

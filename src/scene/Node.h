@@ -137,6 +137,9 @@ private:
     // summary a bit for each (static_asserts in Node.cpp).
     static constexpr unsigned kOverflowSlot = 15;
     static constexpr unsigned kSlotBits = 4;
+    // Every slot is at most kOverflowSlot, which fits (Node.cpp); the mask only says so to the
+    // compiler's conversion check where a slot is stored.
+    static constexpr unsigned kSlotMask = (1u << kSlotBits) - 1u;
     using ChildMask = uint16_t;
     // One node of a computation in progress, and what a thread keeps for computations and
     // marks (Node.cpp).
