@@ -20,7 +20,8 @@ namespace {
 // A test seam; read by a dump on whichever thread asks for one.
 std::atomic<MallocLeakInfoSource> sSource{nullptr};
 
-uint32_t saturate(std::size_t value) {
+// Wide enough for a 64-bit total on a 32-bit process, which would wrap as a size_t.
+uint32_t saturate(uint64_t value) {
     return value > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
                                                         : static_cast<uint32_t>(value);
 }

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -233,15 +234,21 @@ void PodMesh::compactIndices() {
     const uint64_t unit = podIndexUnit(faces);
     if (unit == perElement * typeSize) return;
     const uint64_t count = podIndicesUsed(*mMesh);
-    mIndexCopy.reset(new (std::nothrow) unsigned char[count > 0 ? count * typeSize : 1]);
+    // The indices lie in the file's bytes, so their copy fits memory; the check keeps a 32-bit
+    // size_t from cutting a count that does not.
+    mIndexCopy.reset();
+    if (count <= SIZE_MAX / typeSize) {
+        mIndexCopy.reset(new (
+            std::nothrow) unsigned char[count > 0 ? static_cast<size_t>(count * typeSize) : 1]);
+    }
     if (mIndexCopy == nullptr) {
         loge_impl("POD", "No memory for the indices of a mesh; it is drawn without them");
         return;
     }
-    for (uint64_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const unsigned char* from =
             faces.data + (i / perElement) * unit + (i % perElement) * typeSize;
-        std::memcpy(mIndexCopy.get() + i * typeSize, from, typeSize);
+        std::memcpy(mIndexCopy.get() + i * typeSize, from, static_cast<size_t>(typeSize));
     }
 }
 

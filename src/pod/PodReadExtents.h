@@ -18,7 +18,12 @@ public:
 
     bool allocate(uint64_t count) {
         std::free(mData);
-        mData = static_cast<T*>(std::calloc(count > 0 ? count : 1, sizeof(T)));
+        // A count past what this process can address (a 32-bit one) is no memory to be had;
+        // cut to size_t it would give a smaller array than the caller indexes.
+        mData = count <= SIZE_MAX / sizeof(T)
+                    ? static_cast<T*>(
+                          std::calloc(count > 0 ? static_cast<size_t>(count) : 1, sizeof(T)))
+                    : nullptr;
         mCount = mData != nullptr ? count : 0;
         return mData != nullptr;
     }

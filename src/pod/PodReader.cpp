@@ -1,6 +1,7 @@
 #include "pod/PodReader.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,10 @@ PodIndexSummary copyIndices(unsigned char* dst, const unsigned char* src, size_t
 
 template <class T>
 T* allocateZeroed(uint64_t count) {
-    return count > 0 ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr;
+    // As PodScratchArray::allocate: a count a 32-bit size_t cannot hold is refused, not cut.
+    return count > 0 && count <= SIZE_MAX / sizeof(T)
+               ? static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)))
+               : nullptr;
 }
 
 // For the section kinds that keep no extents of their own while read.
@@ -202,11 +206,12 @@ bool PodReader::readArray(uint32_t length, T*& out, uint64_t& entries) {
     static_assert(sizeof(T) == 4, "POD arrays hold 32-bit values");
     if (length > remaining()) return false;
     const uint64_t count = length / 4;
+    const size_t bytes = length - length % 4;  // at most the 32-bit length: fits any size_t
     T* copy = nullptr;
     if (count > 0) {
-        copy = static_cast<T*>(std::malloc(count * 4));
+        copy = static_cast<T*>(std::malloc(bytes));
         if (copy == nullptr) return false;
-        copyLittleEndian(copy, mData + mPos, count * 4, 4);
+        copyLittleEndian(copy, mData + mPos, bytes, 4);
     }
     std::free(out);
     out = copy;

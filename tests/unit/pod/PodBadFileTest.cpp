@@ -17,6 +17,7 @@
 
 #include "PodTestSupport.h"
 #include "pod/PodLayout.h"
+#include "pod/PodReadExtents.h"
 #include "pod/PodSceneCheck.h"
 #include "pod/PodTags.h"
 
@@ -663,6 +664,15 @@ TEST(PodFuzz, MutatedFilesReadOrFailWithoutTouchingOutsideTheirData) {
     // Both outcomes must have been exercised for the run to mean anything.
     EXPECT_GT(accepted, 100);
     EXPECT_GT(rejected, 100);
+}
+
+// The reader's scratch arrays take 64-bit counts; one that a 32-bit process's size_t cannot
+// hold is refused there, where cutting it to size_t would hand back a small array.
+TEST(PodScratch, ACountPastTheAddressSpaceIsRefusedNotCut) {
+    PodScratchArray<uint64_t> array;
+    EXPECT_FALSE(array.allocate(uint64_t{SIZE_MAX} / sizeof(uint64_t) + 1));
+    EXPECT_FALSE(array.allocate(uint64_t{1} << 61 | 4));
+    EXPECT_TRUE(array.allocate(4));
 }
 
 }  // namespace
