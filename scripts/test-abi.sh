@@ -102,7 +102,17 @@ fi
 for abi in "${abis[@]}"; do
   echo "test-abi: $abi"
   build_abi "$abi" "build-abi-$abi"
-  run_suites "$abi" "build-abi-$abi"
+  if [ "$abi" = i386 ]; then
+    # Debian 12's Mesa (22.3) on i386 now and then crashes inside llvmpipe while one context is
+    # destroyed and made again on one thread and another draws on a second (about 1 run in 100
+    # of the two-view soak here, a SIGSEGV in swrast_dri.so walking a scene's resource list that
+    # holds garbage, with or without its rasterizer threads). The soak runs clean on x86_64 and
+    # arm64 and in the i386 sanitizer build below, so only this run leaves it out.
+    GTEST_FILTER='-TwoViewsGLTest.EachDrawsItsOwnPictureWhileTheOtherLosesItsContextFor10s' \
+      run_suites "$abi" "build-abi-$abi"
+  else
+    run_suites "$abi" "build-abi-$abi"
+  fi
   if [ "$abi" = i386 ]; then
     echo "test-abi: i386 with AddressSanitizer + UndefinedBehaviorSanitizer"
     build_abi i386 build-abi-i386-asan -DCMAKE_BUILD_TYPE=Debug -DNR_SANITIZE=ON
