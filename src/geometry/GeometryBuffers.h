@@ -3,6 +3,8 @@
 // Shapes that hold it are linked into its holders; its destruction leaves them without geometry.
 #pragma once
 
+#include <cstddef>
+
 #include "bridge/Holders.h"
 #include "bridge/Log.h"
 #include "math/Matrix4x4.h"
@@ -43,6 +45,19 @@ public:
 
     const matrix4x4& getMvpMatrix() const { return mMvpMatrix; }
     Holders& holders() { return mHolders; }
+
+    // Hints for the bins, which reach thousands of geometries a frame in no order (a mesh per
+    // shape, allocated among the app's other objects). Only the cache is affected.
+    // prefetchObject asks for the first kDrawBytes of the object, where every kind keeps what
+    // its bound and its draw read (the MVP matrix is written there too); prefetchDrawData, once
+    // those lines have arrived, for the kind's own arrays a draw reads.
+    static constexpr size_t kDrawBytes = 320;
+    void prefetchObject() const {
+        const char* at = reinterpret_cast<const char*>(this);
+        for (size_t offset = 0; offset < kDrawBytes; offset += 64)
+            __builtin_prefetch(at + offset, 1);
+    }
+    virtual void prefetchDrawData() const {}
 
 protected:
     // The model-view-projection of the draw in progress.

@@ -100,6 +100,10 @@ public:
     void drawBones(Shape3D* shape, Camera* camera, int pass);
 
     bool hasVertexColor() override { return mColorOffset != 0; }
+    void prefetchDrawData() const override {
+        __builtin_prefetch(mIndexBuffers.get());
+        __builtin_prefetch(mIndexCounts);
+    }
 
     // ---- picking (TriangleAccess.cpp). The list is built at the first intersect after new
     // data and holds the triangles of strip 0, then strip 1, ...; a triangle naming a vertex at

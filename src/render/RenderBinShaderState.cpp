@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "geometry/GeometryBuffers.h"
 #include "render/RenderBinEntries.h"
 #include "render/SequencedState.h"
 #include "render/Shape3D.h"
@@ -16,9 +17,10 @@ uint64_t shaderKey(const Shape3D* shape, int pass) {
     return shader != nullptr ? static_cast<const SequencedState*>(shader)->creationSequence() : 0;
 }
 
-// How many shapes ahead the loops ask for the state array of the shape they will reach (and
-// twice as far ahead for the shape itself): enough to cover a memory access with the work of
-// the shapes in between.
+// How many shapes ahead the loops ask for the state array and the geometry object of the shape
+// they will reach (twice as far ahead for the shape itself, half as far for the geometry's own
+// arrays): enough to cover a memory access with the work of the shapes in between. Each step
+// reads an address the step before brought in.
 constexpr size_t kPrefetchAhead = 4;
 
 // Below this length a run is put in order by insertion before the merging starts.
@@ -102,7 +104,18 @@ void RenderBinShaderState::draw(int pass, Camera* camera) {
             ahead->prefetchForCulling();
             ahead->prefetchForDrawing();
         }
-        if (i + kPrefetchAhead < n) mShapes[i + kPrefetchAhead].shape->prefetchStates(pass);
+        if (i + kPrefetchAhead < n) {
+            const Shape3D* ahead = mShapes[i + kPrefetchAhead].shape;
+            ahead->prefetchStates(pass);
+            if (const GeometryBuffers* geometry = ahead->getGeometryBuffer()) {
+                geometry->prefetchObject();
+            }
+        }
+        if (i + kPrefetchAhead / 2 < n) {
+            const GeometryBuffers* geometry =
+                mShapes[i + kPrefetchAhead / 2].shape->getGeometryBuffer();
+            if (geometry != nullptr) geometry->prefetchDrawData();
+        }
         RBSSShapeHolder& holder = mShapes[i];
         Shape3D* shape = holder.shape;
         holder.visible = shape->inFrustum(camera) != 0 && shape->isVisible();

@@ -122,8 +122,12 @@ public:
         __builtin_prefetch(&mWorldMatrix.m[15]);
         __builtin_prefetch(&mGeometry);
     }
+    // The array's STATE_COUNT pointers span two lines unless it starts near one's beginning;
+    // the draw reads every slot.
     void prefetchStates(int pass) const {
-        if (isValidPass(pass)) __builtin_prefetch(mStateTable[pass]);
+        if (!isValidPass(pass) || mStateTable[pass] == nullptr) return;
+        __builtin_prefetch(mStateTable[pass]);
+        __builtin_prefetch(mStateTable[pass] + STATE_COUNT - 1);
     }
 
 private:
