@@ -212,15 +212,14 @@ private:
     long long vertexNumber(int strip, int i) const;
     void writeVertexRecord(long long vertex, float* out) const;
 
+    // What a draw reads comes first, together: a bin draws thousands of meshes a frame, and
+    // each line of a mesh is a miss of its own (GeometryBuffers::kDrawBytes).
     // One element buffer per strip while live; mIndexBufferCount names exist.
     std::unique_ptr<GLuint[]> mIndexBuffers;
-    int mIndexBufferCount = 0;
-    void** mIndexData = nullptr;
     int* mIndexCounts = nullptr;
     int mNumStrips = 0;
     unsigned int mIndexType = GL_UNSIGNED_SHORT;
     unsigned int mMode = GL_TRIANGLES;
-    std::unique_ptr<float[]> mQuadData;
 
     // Layout: byte offsets within a vertex, 0 = absent (except the position); the floats per
     // vertex and the stride are the base's.
@@ -233,6 +232,9 @@ private:
 
     // Skinning data of the last accepted loader with bone batches (or of setBonesBuffer).
     bool mHasBones = false;
+    int mIndexBufferCount = 0;
+    void** mIndexData = nullptr;
+    std::unique_ptr<float[]> mQuadData;
     SkinningLayout mSkinning;
     // The memory of the last accepted loader that shares it, kept while its data is used.
     std::shared_ptr<const void> mLoaderMemory;

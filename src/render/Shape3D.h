@@ -110,17 +110,18 @@ public:
 
     // Hints for the bins, which walk thousands of shapes a frame in an order unrelated to where
     // the shapes lie in memory. Only the cache is affected. The shape's own lines are asked for
-    // first; the pass's state array, whose address is in them, some shapes later.
+    // first; the pass's state array, whose address is in them, some shapes later. From
+    // mGeometry to the first passes' slots of mStateTable no two addresses asked for are a line
+    // apart, so every line in between comes too.
     void prefetchForCulling() const {
         __builtin_prefetch(&mVisible);
         __builtin_prefetch(&mGeometry);
         __builtin_prefetch(&mCachedGeometryBound);
-        __builtin_prefetch(&mRegionMask);
+        __builtin_prefetch(&mStateTable[0]);
     }
     void prefetchForDrawing() const {
         __builtin_prefetch(&mWorldMatrix.m[0]);
         __builtin_prefetch(&mWorldMatrix.m[15]);
-        __builtin_prefetch(&mGeometry);
     }
     // The array's STATE_COUNT pointers span two lines unless it starts near one's beginning;
     // the draw reads every slot.
@@ -148,10 +149,10 @@ private:
     // What of the shape has not been made live since a context loss, null when nothing.
     const char* lostWithContext(State** states) const;
 
-    // What a frame reads, together: the bins test and draw thousands of shapes a frame.
+    // What a frame reads, together (with Node's first lines and world matrix): the bins test and
+    // draw thousands of shapes a frame, and each line of a shape is a miss of its own. The state
+    // table comes last, so that the common passes' arrays are in the lines with the rest.
     GeometryBuffers* mGeometry = nullptr;
-    // Per pass: the owned array of STATE_COUNT slots, or null.
-    State** mStateTable[PASS_COUNT] = {};
     Camera* mCurrentCamera = nullptr;
     Sphere mWorldBound;
     Sphere mCachedGeometryBound;
@@ -166,6 +167,8 @@ private:
     bool mLive = false;
     bool mDrawnWithoutBones = false;
     bool mBatchPastPaletteLogged = false;
+    // Per pass: the owned array of STATE_COUNT slots, or null.
+    State** mStateTable[PASS_COUNT] = {};
 
     matrix4x4 mInverseWorldMatrix;
     float** mBoneTransforms = nullptr;
