@@ -202,6 +202,34 @@ TEST_F(RenderBinGLTest, DestroyedShapeLeavesEveryBin) {
     }
 }
 
+// Entries taken out by remove and clear are reused by later adds (a bin refilled every frame
+// allocates nothing): a reused entry leaves with the shape added since, and a shape listed only
+// before the clear reaches no entry when it dies (the sanitizer build sees a stale one).
+TEST_F(RenderBinGLTest, ReusedEntriesLeaveWithTheShapeAddedSinceOnly) {
+    auto b = bin(RenderBin::SHADER_STATE);
+    Shape3D& before = withShader(shapeAt("before", 0, 0, -5), &shaderA);
+    Shape3D& after = withShader(shapeAt("after", 0, 0, -6), &shaderB);
+    b->addShape3D(&before);
+    b->addShape3D(&after);
+    b->addShape3D(&before);
+    b->removeShape3D(&before);
+    b->clear();
+    b->addShape3D(&after);
+    b->addShape3D(&after);
+    shapes.erase(shapes.end() - 2);  // frees before
+    EXPECT_EQ(b->getTotalShapeCount(), 2);
+    journal.clear();
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"after.draw0", "after.draw0"}));
+    shapes.pop_back();  // frees after
+    EXPECT_EQ(b->getTotalShapeCount(), 0);
+    Shape3D& later = withShader(shapeAt("later", 0, 0, -5), &shaderA);
+    b->addShape3D(&later);
+    journal.clear();
+    b->draw(0, &camera);
+    EXPECT_EQ(draws(), (std::vector<std::string>{"later.draw0"}));
+}
+
 // Beyond a handful of shapes the bin sorts by merging runs; the order must still be exactly the
 // stable one: by the shader states' creation, equal states in the order the list had after the
 // previous frame, with every shape's state read afresh at each draw.
