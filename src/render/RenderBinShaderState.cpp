@@ -23,6 +23,11 @@ uint64_t shaderKey(const Shape3D* shape, int pass) {
 // reads an address the step before brought in.
 constexpr size_t kPrefetchAhead = 4;
 
+// From this many shapes on, the draw loop also asks for each shape's geometry object and its
+// arrays. A smaller bin's shapes, states and meshes stay in the cache from frame to frame (a
+// thousand cubes draw 1-2% slower with the hints in bench_render_bin), a larger one's do not.
+constexpr size_t kPrefetchGeometryFrom = 4096;
+
 // Below this length a run is put in order by insertion before the merging starts.
 constexpr size_t kInsertionRun = 16;
 
@@ -98,6 +103,7 @@ void RenderBinShaderState::draw(int pass, Camera* camera) {
     noteMissingPickRegions(camera);
     orderByShaderState();
     const size_t n = mShapes.size();
+    const bool prefetchGeometry = n >= kPrefetchGeometryFrom;
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kPrefetchAhead < n) {
             Shape3D* ahead = mShapes[i + 2 * kPrefetchAhead].shape;
@@ -107,11 +113,10 @@ void RenderBinShaderState::draw(int pass, Camera* camera) {
         if (i + kPrefetchAhead < n) {
             const Shape3D* ahead = mShapes[i + kPrefetchAhead].shape;
             ahead->prefetchStates(pass);
-            if (const GeometryBuffers* geometry = ahead->getGeometryBuffer()) {
-                geometry->prefetchObject();
-            }
+            const GeometryBuffers* geometry = ahead->getGeometryBuffer();
+            if (prefetchGeometry && geometry != nullptr) geometry->prefetchObject();
         }
-        if (i + kPrefetchAhead / 2 < n) {
+        if (prefetchGeometry && i + kPrefetchAhead / 2 < n) {
             const GeometryBuffers* geometry =
                 mShapes[i + kPrefetchAhead / 2].shape->getGeometryBuffer();
             if (geometry != nullptr) geometry->prefetchDrawData();
