@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "bridge/GlError.h"
 #include "bridge/Log.h"
@@ -126,11 +127,24 @@ void ShaderState::setShaderConstants(Shape3D* shape, Camera* camera, int pass) {
     if (feeding.checkTag != nullptr) drawErrorCheck(leanOf(shape), feeding.checkTag);
 }
 
+static_assert(std::size(kCustomCapabilities) <= ShaderState::kMaxCustomFeeds,
+              "a custom state has room for a step per capability");
+
+void ShaderState::makeCustomFeeds() {
+    customFeedCount = 0;
+    for (const CustomCapability& capability : kCustomCapabilities) {
+        if ((customFlags & capability.flag) == 0 || capability.feed == CustomFeed::None) continue;
+        customFeeds[customFeedCount++] = static_cast<uint8_t>(capability.feed);
+    }
+    customFeedsFlags = customFlags;
+    customFeedsMade = true;
+}
+
 void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {
     const uint32_t flags = customFlags;
-    for (const CustomCapability& capability : kCustomCapabilities) {
-        if ((flags & capability.flag) == 0) continue;
-        switch (capability.feed) {
+    if (!customFeedsMade || customFeedsFlags != flags) makeCustomFeeds();
+    for (int i = 0; i < customFeedCount; ++i) {
+        switch (static_cast<CustomFeed>(customFeeds[i])) {
             case CustomFeed::None: break;
             case CustomFeed::Texture0: applyTextureData(shape, pass); break;
             case CustomFeed::Texture1: applyTexture1Data(shape, pass); break;

@@ -185,6 +185,8 @@ public:
     // Steps that need a camera send nothing without one.
     void setShaderConstants(Shape3D* shape, Camera* camera, int pass);
     void setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass);
+    // Fills customFeeds from customFlags.
+    void makeCustomFeeds();
     // Steps, each usable alone; a texture step with an empty slot sends nothing.
     void applyTextureData(Shape3D* shape, int pass);
     void applyTexture1Data(Shape3D* shape, int pass);
@@ -229,6 +231,14 @@ public:
     // Compile and link logs of the last build, malloc'ed; null when it had none.
     char* lastCompileError = nullptr;
     uint32_t customFlags = 0;
+    // The feeding steps customFlags asks for, in the capability table's order (CustomFeed
+    // values): made at the first custom draw after the flags change, so that a draw walks the
+    // few steps it has instead of every row of the table.
+    static constexpr int kMaxCustomFeeds = 16;
+    uint8_t customFeeds[kMaxCustomFeeds] = {};
+    uint8_t customFeedCount = 0;
+    bool customFeedsMade = false;
+    uint32_t customFeedsFlags = 0;
 
     // ---- named custom uniforms, in ascending byte order of their names; their setters and
     // their sending at each custom draw live with the custom-uniform code.
