@@ -136,13 +136,10 @@ void ShaderState::makeCustomFeeds() {
         if ((customFlags & capability.flag) == 0 || capability.feed == CustomFeed::None) continue;
         customFeeds[customFeedCount++] = static_cast<uint8_t>(capability.feed);
     }
-    customFeedsFlags = customFlags;
-    customFeedsMade = true;
 }
 
 void ShaderState::setCustomShaderConstants(Shape3D* shape, Camera* camera, int pass) {
     const uint32_t flags = customFlags;
-    if (!customFeedsMade || customFeedsFlags != flags) makeCustomFeeds();
     for (int i = 0; i < customFeedCount; ++i) {
         switch (static_cast<CustomFeed>(customFeeds[i])) {
             case CustomFeed::None: break;

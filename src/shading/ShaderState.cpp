@@ -47,6 +47,7 @@ ShaderState::ShaderState(const char* vertexText, const char* fragmentText, long 
     copyPath(binaryPath, path);
     vertexSource = mOwnedVertexSource.get();
     fragmentSource = mOwnedFragmentSource.get();
+    makeCustomFeeds();
 }
 
 ShaderState::~ShaderState() {
@@ -107,6 +108,7 @@ void ShaderState::modifySource(const char* newVertexSource, const char* newFragm
     vertexSource = mOwnedVertexSource.get();
     fragmentSource = mOwnedFragmentSource.get();
     customFlags = static_cast<uint32_t>(flags);
+    makeCustomFeeds();
     program = 0;
     vertexShader = 0;
     fragmentShader = 0;

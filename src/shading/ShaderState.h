@@ -232,13 +232,11 @@ public:
     char* lastCompileError = nullptr;
     uint32_t customFlags = 0;
     // The feeding steps customFlags asks for, in the capability table's order (CustomFeed
-    // values): made at the first custom draw after the flags change, so that a draw walks the
-    // few steps it has instead of every row of the table.
+    // values), made wherever the flags are set, so that a draw walks the few steps it has
+    // instead of every row of the table.
     static constexpr int kMaxCustomFeeds = 16;
     uint8_t customFeeds[kMaxCustomFeeds] = {};
     uint8_t customFeedCount = 0;
-    bool customFeedsMade = false;
-    uint32_t customFeedsFlags = 0;
 
     // ---- named custom uniforms, in ascending byte order of their names; their setters and
     // their sending at each custom draw live with the custom-uniform code.

@@ -8,13 +8,10 @@ import com.veltrano.lumenx.renderer.nativees2.Es2RenderManager;
 import com.veltrano.lumenx.testing.RealPodFiles;
 import java.awt.image.BufferedImage;
 import java.lang.reflect.Field;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
-import java.util.stream.Collectors;
-import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -94,11 +91,7 @@ class LeanDrawingFramesTest {
     void realFilesDrawTheSamePixelsLean() throws Exception {
         Path folder = RealPodFiles.folder();
         assumeTrue(folder != null, "no real POD files beside the project");
-        List<Path> files;
-        try (Stream<Path> listing = Files.list(folder)) {
-            files = listing.filter(f -> f.toString().toLowerCase().endsWith(".pod")).sorted()
-                            .collect(Collectors.toList());
-        }
+        List<Path> files = RealPodFiles.podFiles(folder);
         assumeTrue(!files.isEmpty(), "no .pod file in " + folder);
         for (Path file : files) {
             try (RenderDemo demo = new RenderDemo(file, 96, 72, sWork)) {

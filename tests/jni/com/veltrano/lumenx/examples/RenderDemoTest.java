@@ -539,11 +539,7 @@ class RenderDemoTest {
     @Test
     void realFilesRenderFromTheirOwnCamera() throws Exception {
         Path folder = realFolder();
-        List<Path> files;
-        try (Stream<Path> listing = Files.list(folder)) {
-            files = listing.filter(f -> f.toString().toLowerCase().endsWith(".pod")).sorted()
-                            .collect(Collectors.toList());
-        }
+        List<Path> files = RealPodFiles.podFiles(folder);
         assumeTrue(!files.isEmpty(), "no .pod file in " + folder);
         for (Path file : files) {
             try (RenderDemo demo = new RenderDemo(file, 96, 72, sWork)) {

@@ -4,6 +4,9 @@ import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.List;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
 
 /** The real POD files kept outside the project: ../shared/realdata/pod from its root. */
 public final class RealPodFiles {
@@ -15,6 +18,15 @@ public final class RealPodFiles {
         if (folder == null) return null;
         Path file = folder.resolve(name);
         return Files.isRegularFile(file) ? file : null;
+    }
+
+    /** Every .pod file of the folder (any case), sorted by path. */
+    public static List<Path> podFiles(Path folder) throws IOException {
+        try (Stream<Path> listing = Files.list(folder)) {
+            return listing.filter(f -> f.toString().toLowerCase().endsWith(".pod"))
+                    .sorted()
+                    .collect(Collectors.toList());
+        }
     }
 
     /**

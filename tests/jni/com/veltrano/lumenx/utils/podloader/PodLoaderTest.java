@@ -10,13 +10,11 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.veltrano.lumenx.renderer.nativees2.Es2Node;
+import com.veltrano.lumenx.testing.RealPodFiles;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.List;
-import java.util.stream.Collectors;
-import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 
 /**
@@ -66,18 +64,6 @@ class PodLoaderTest {
         loader.destroy();
     }
 
-    /** The project's root from the build folder's cache: the build folder may be anywhere. */
-    private static Path projectRoot() throws IOException {
-        Path cache = Paths.get(System.getProperty("nr.build.dir", "."), "CMakeCache.txt");
-        if (!Files.exists(cache)) return null;
-        for (String line : Files.readAllLines(cache)) {
-            if (line.startsWith("CMAKE_HOME_DIRECTORY:INTERNAL=")) {
-                return Paths.get(line.substring(line.indexOf('=') + 1));
-            }
-        }
-        return null;
-    }
-
     private static boolean finite(float[] values) {
         for (float v : values) {
             if (!Float.isFinite(v)) return false;
@@ -87,16 +73,9 @@ class PodLoaderTest {
 
     @Test
     void realFilesLoadBuildTheirHierarchyAndAnimate() throws IOException {
-        Path root = projectRoot();
-        assumeTrue(root != null, "no CMakeCache.txt under nr.build.dir");
-        Path folder = root.resolve("../shared/realdata/pod").normalize();
-        assumeTrue(Files.isDirectory(folder), "no real POD files at " + folder);
-        List<Path> files;
-        try (Stream<Path> listing = Files.list(folder)) {
-            files = listing.filter(p -> p.toString().toLowerCase().endsWith(".pod"))
-                            .sorted()
-                            .collect(Collectors.toList());
-        }
+        Path folder = RealPodFiles.folder();
+        assumeTrue(folder != null, "no real POD files beside the project");
+        List<Path> files = RealPodFiles.podFiles(folder);
         assertFalse(files.isEmpty(), "no .pod file in " + folder);
         for (Path file : files) {
             String name = file.getFileName().toString();
